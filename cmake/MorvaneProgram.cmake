@@ -60,8 +60,9 @@ endfunction()
 # variants of the DEPENDS libraries.
 # -municode only at the link: as a compile option it would define UNICODE,
 # and every call names its W function itself. The manifest template gets the
-# build's processor (MORVANE_MANIFEST_ARCHITECTURE) and lands in the binary
-# directory under its name without ".in", where the .rc finds it.
+# build's processor (MORVANE_MANIFEST_ARCHITECTURE) and lands, without its
+# comments and blanks, in the binary directory under its name without ".in",
+# where the .rc finds it.
 function(morvane_add_program target)
   cmake_parse_arguments(P "" "OUTPUT_NAME;RC;MANIFEST" "SOURCES;DEPENDS;LIBS" ${ARGN})
   add_executable(${target} WIN32 ${P_SOURCES} ${P_RC} "${PROJECT_SOURCE_DIR}/common/program_runtime.cpp")
@@ -77,7 +78,14 @@ function(morvane_add_program target)
   if(P_MANIFEST)
     get_filename_component(manifest_name "${P_MANIFEST}" NAME_WLE)
     set(manifest "${CMAKE_CURRENT_BINARY_DIR}/${manifest_name}")
-    configure_file("${P_MANIFEST}" "${manifest}" @ONLY)
+    # Without its comments and the blanks between its elements: the
+    # template is written to be read, the copy in every program to be small.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${P_MANIFEST}")
+    file(READ "${P_MANIFEST}" manifest_text)
+    string(REGEX REPLACE "<!--[^>]*-->" "" manifest_text "${manifest_text}")
+    string(REGEX REPLACE ">[ \t\r\n]+" ">" manifest_text "${manifest_text}")
+    string(REGEX REPLACE "[ \t\r\n]+" " " manifest_text "${manifest_text}")
+    file(CONFIGURE OUTPUT "${manifest}" CONTENT "${manifest_text}" @ONLY)
     set_property(SOURCE ${P_RC} APPEND PROPERTY INCLUDE_DIRECTORIES "${CMAKE_CURRENT_BINARY_DIR}")
     set_property(SOURCE ${P_RC} APPEND PROPERTY OBJECT_DEPENDS "${manifest}")
   endif()

@@ -112,21 +112,31 @@ struct IconImage {
     bool has_clear_pixels;
 };
 
+// An icon image as Windows loads it, whether stored as a bitmap or, as the
+// programs store theirs, as a PNG.
 std::optional<IconImage> ReadIconImage(const DataModule& module, WORD id) {
     std::optional<std::string> image = module.Resource(RT_ICON, MAKEINTRESOURCEA(id));
-    if (!image || image->size() < sizeof(BITMAPINFOHEADER)) return std::nullopt;
-    BITMAPINFOHEADER header;
-    std::memcpy(&header, image->data(), sizeof header);
-    if (header.biSize != sizeof header) return std::nullopt;  // PNG images are not used here
-    IconImage read{header.biWidth, header.biHeight / 2, header.biBitCount, false, false};
-    if (header.biBitCount == 32) {
-        const std::size_t pixels = static_cast<std::size_t>(read.width) * read.height;
-        if (image->size() < sizeof header + pixels * 4) return std::nullopt;
-        for (std::size_t i = 0; i < pixels; ++i) {
-            const auto alpha = static_cast<unsigned char>((*image)[sizeof header + i * 4 + 3]);
-            if (alpha == 0) read.has_clear_pixels = true;
-            if (alpha != 0 && alpha != 255) read.has_partial_alpha = true;
-        }
+    if (!image) return std::nullopt;
+    HICON icon = CreateIconFromResourceEx(reinterpret_cast<PBYTE>(image->data()), static_cast<DWORD>(image->size()),
+                                          TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR);
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return std::nullopt;
+    DestroyIcon(icon);
+    BITMAP colour{};
+    GetObjectW(info.hbmColor, sizeof colour, &colour);
+    IconImage read{colour.bmWidth, colour.bmHeight, colour.bmBitsPixel, false, false};
+    BITMAPINFO format{};
+    format.bmiHeader = {sizeof(BITMAPINFOHEADER), colour.bmWidth, -colour.bmHeight, 1, 32, BI_RGB};
+    std::vector<RGBQUAD> pixels(static_cast<std::size_t>(colour.bmWidth) * colour.bmHeight);
+    HDC screen = GetDC(nullptr);
+    const int rows = GetDIBits(screen, info.hbmColor, 0, colour.bmHeight, pixels.data(), &format, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    if (rows != colour.bmHeight) return std::nullopt;
+    for (const RGBQUAD& pixel : pixels) {
+        if (pixel.rgbReserved == 0) read.has_clear_pixels = true;
+        if (pixel.rgbReserved != 0 && pixel.rgbReserved != 255) read.has_partial_alpha = true;
     }
     return read;
 }

@@ -1,5 +1,7 @@
 // Draws the three programs' icons and writes them as .ico files with a
-// 48 x 48 and a 32 x 32 image each, 32 bits per pixel with alpha.
+// 48 x 48 and a 32 x 32 image each, 32 bits per pixel with alpha, each
+// stored as a PNG, as Windows reads them since Vista: a tenth of the bytes
+// of a bitmap, which every program carries in its resources.
 // Usage: iconart <repository root>
 //
 // Shapes are signed distance functions in a 0..1 square; each pixel takes
@@ -14,6 +16,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -250,42 +254,49 @@ void Put32(std::string& out, uint32_t v) {
     Put16(out, uint16_t(v >> 16));
 }
 
-// One icon image as a DIB: BITMAPINFOHEADER with doubled height, BGRA rows
-// bottom-up, then the 1-bit AND mask (rows padded to 32 bits).
+void PutBig32(std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += char((v >> shift) & 0xff);
+}
+
+void PutChunk(std::string& out, const char* type, const std::string& data) {
+    PutBig32(out, uint32_t(data.size()));
+    const std::string typed = type + data;
+    out += typed;
+    PutBig32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
+}
+
+// One icon image as a PNG: 8-bit RGBA rows, top-down, unfiltered (flat
+// artwork deflates smallest so).
 std::string IconImage(const Canvas& canvas) {
     int n = canvas.Size();
-    int maskStride = ((n + 31) / 32) * 4;
-    std::string out;
-    Put32(out, 40);
-    Put32(out, uint32_t(n));
-    Put32(out, uint32_t(n * 2));
-    Put16(out, 1);
-    Put16(out, 32);
-    Put32(out, 0);
-    Put32(out, uint32_t(n * n * 4 + maskStride * n));
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 0);
     auto byte = [](float v) { return char(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    for (int y = n - 1; y >= 0; --y) {
+    std::string rows;
+    for (int y = 0; y < n; ++y) {
+        rows += char(0);  // filter type None
         for (int x = 0; x < n; ++x) {
             const Colour& p = canvas.At(x, y);
             // Icon pixels are straight (not premultiplied) alpha.
             float a = p.a;
             float k = a > 0 ? 1 / a : 0;
-            out += byte(p.b * k);
-            out += byte(p.g * k);
-            out += byte(p.r * k);
-            out += byte(a);
+            rows += byte(p.r * k);
+            rows += byte(p.g * k);
+            rows += byte(p.b * k);
+            rows += byte(a);
         }
     }
-    for (int y = n - 1; y >= 0; --y) {
-        std::string row(maskStride, '\0');
-        for (int x = 0; x < n; ++x)
-            if (std::lround(canvas.At(x, y).a * 255) == 0) row[x / 8] |= char(0x80 >> (x % 8));
-        out += row;
-    }
+    uLongf packed_size = compressBound(uLong(rows.size()));
+    std::string packed(packed_size, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size, reinterpret_cast<const Bytef*>(rows.data()),
+              uLong(rows.size()), Z_BEST_COMPRESSION);
+    packed.resize(packed_size);
+    std::string header;
+    PutBig32(header, uint32_t(n));
+    PutBig32(header, uint32_t(n));
+    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, filter method 0, no interlace
+    std::string out = "\x89PNG\r\n\x1a\n";
+    PutChunk(out, "IHDR", header);
+    PutChunk(out, "IDAT", packed);
+    PutChunk(out, "IEND", "");
     return out;
 }
 
