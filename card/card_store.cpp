@@ -1,5 +1,6 @@
 #include "card_store.h"
 
+#include "card_lock.h"
 #include "file_ops.h"
 #include "paths.h"
 #include "profile_text.h"
@@ -11,7 +12,7 @@ namespace {
 constexpr std::string_view kRowLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 static_assert(kRowLetters.size() == kMaxCardRows);
 
-std::string_view RowKey(int row_number) { return kRowLetters.substr(static_cast<std::size_t>(row_number - 1), 1); }
+constexpr std::string_view RowKey(int row_number) { return kRowLetters.substr(static_cast<std::size_t>(row_number - 1), 1); }
 
 }  // namespace
 
@@ -60,8 +61,8 @@ CardRows SplitCardContent(std::string_view content) {
 namespace {
 
 // The serial number and the rows, and no row beyond the last: one edit of
-// the file.
-bool WriteCard(Profile& profile, const FilePath& file, std::string_view serial_number,
+// the file, by `profile`, or by the own INI layer without a Profile.
+bool WriteCard(Profile* profile, const FilePath& file, std::string_view serial_number,
                const std::vector<std::string>& rows) {
     std::vector<Profile::Edit> edits{{kInfoSection, kSerialNumberKey, serial_number}};
     for (int row = 1; row <= kMaxCardRows; ++row) {
@@ -69,33 +70,23 @@ bool WriteCard(Profile& profile, const FilePath& file, std::string_view serial_n
         edits.push_back({kCardSection, RowKey(row),
                          index < rows.size() ? std::optional<std::string_view>(rows[index]) : std::nullopt});
     }
-    return profile.Apply(file, edits);
+    return profile ? profile->Apply(file, edits) : ApplyOwnProfile(file, edits);
 }
 
-}  // namespace
-
-bool SaveCard(Profile& profile, const FilePath& card_file, std::string_view serial_number,
-              std::string_view content) {
-    CardRows split = SplitCardContent(content);
-    if (!split.ok) return false;
+// Builds the new card in a scratch file beside the old one with
+// `write_scratch`, then swaps it in with one rename. The scratch name has
+// one length whatever the card name's, so that IsOpenableCardFile can vouch
+// for it; it never ends in ".ini", so the manager does not list it.
+using ScratchWriter = bool (*)(const void* context, const FilePath& scratch);
+bool ReplaceCardFile(const FilePath& card_file, ScratchWriter write_scratch, const void* context) {
     if (!IsOpenableCardFile(card_file)) return false;
     const std::size_t cut = card_file.rfind(kPathSeparator);
     if (cut == FilePath::npos || !files::IsDirectory(card_file.substr(0, cut))) return false;
     if (files::IsDirectory(card_file) || files::IsReadOnly(card_file)) return false;
 
-    // Build the new card beside the old one, from a copy of it so that lines
-    // the save does not own stay, then swap it in with one rename.
-    // The scratch name has one length whatever the card name's, so that
-    // IsOpenableCardFile can vouch for it; it never ends in ".ini", so the
-    // manager does not list it.
     const FilePath scratch = card_file.substr(0, cut + 1) + PathFromAscii("~" + files::UniqueSuffix() + ".tmp");
     static_assert(1 + files::kUniqueSuffixBytes + 4 == kScratchFileNameLength);
-    bool ok = true;
-    if (files::IsRegularFile(card_file)) {
-        std::string old_bytes;
-        ok = files::ReadAll(card_file, old_bytes) && files::WriteAll(scratch, old_bytes);
-    }
-    ok = ok && WriteCard(profile, scratch, serial_number, split.rows);
+    bool ok = write_scratch(context, scratch);
     // Out of the search index before it is the card, so that a card file is
     // never there to be indexed; after the last write, which may make the
     // file anew without its attributes.
@@ -107,8 +98,64 @@ bool SaveCard(Profile& profile, const FilePath& card_file, std::string_view seri
     return ok;
 }
 
+template <typename Write>
+bool ReplaceCardFile(const FilePath& card_file, const Write& write) {
+    return ReplaceCardFile(
+        card_file, [](const void* context, const FilePath& scratch) { return (*static_cast<const Write*>(context))(scratch); },
+        &write);
+}
+
+// A save from a copy of the old card, so that lines it does not own stay.
+bool SaveCardKeepingOtherLines(Profile* profile, const FilePath& card_file, std::string_view serial_number,
+                               std::string_view content) {
+    const CardRows split = SplitCardContent(content);
+    return split.ok && ReplaceCardFile(card_file, [&](const FilePath& scratch) {
+               if (files::IsRegularFile(card_file)) {
+                   std::string old_bytes;
+                   if (!files::ReadAll(card_file, old_bytes) || !files::WriteAll(scratch, old_bytes)) return false;
+               }
+               return WriteCard(profile, scratch, serial_number, split.rows);
+           });
+}
+
+}  // namespace
+
+bool SaveCard(Profile& profile, const FilePath& card_file, std::string_view serial_number,
+              std::string_view content) {
+    return SaveCardKeepingOtherLines(&profile, card_file, serial_number, content);
+}
+
+bool SaveCardAnew(const FilePath& card_file, std::string_view serial_number, std::string_view content) {
+    const CardRows split = SplitCardContent(content);
+    return split.ok && ReplaceCardFile(card_file, [&](const FilePath& scratch) {
+               return WriteCard(nullptr, scratch, serial_number, split.rows);
+           });
+}
+
+bool SaveLockedCard(const CardLock& lock, const FilePath& card_file, std::string_view serial_number,
+                    std::string_view content) {
+    const CardRows split = SplitCardContent(content);
+    if (!split.ok) return false;
+    const std::optional<std::string> text = SealedCardText(lock, serial_number, split.rows);
+    return text && ReplaceCardFile(card_file, [&](const FilePath& scratch) { return files::WriteAll(scratch, *text); });
+}
+
+CardText ReadCard(const FilePath& card_file, const CardLock* lock) {
+    Profile::Key keys[1 + kMaxCardRows] = {{kInfoSection, kSerialNumberKey}};
+    for (int row = 1; row <= kMaxCardRows; ++row) keys[row] = {kCardSection, RowKey(row)};
+    CardValues read = ReadCardValues(card_file, keys, lock);
+    CardText card{read.state, {}, {}};
+    if (read.values.empty()) return card;
+    card.serial_number = std::move(read.values.front());
+    for (std::size_t row = 1; row < read.values.size() && !read.values[row].empty(); ++row) {
+        if (row > 1) card.content += "\r\n";
+        card.content += read.values[row];
+    }
+    return card;
+}
+
 bool SaveCard(const FilePath& card_file, std::string_view serial_number, std::string_view content) {
-    return SaveCard(OwnProfile(), card_file, serial_number, content);
+    return SaveCardKeepingOtherLines(nullptr, card_file, serial_number, content);
 }
 
 }  // namespace morvane

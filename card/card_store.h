@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "card_lock.h"
 #include "profile.h"
 
 namespace morvane {
@@ -54,5 +55,26 @@ CardRows SplitCardContent(std::string_view content);
 bool SaveCard(Profile& profile, const FilePath& card_file, std::string_view serial_number,
               std::string_view content);
 bool SaveCard(const FilePath& card_file, std::string_view serial_number, std::string_view content);
+
+// The same save, but of a new file: nothing of the old one stays. So a card
+// that was locked is saved plain with no header or sealed value left
+// behind, the bytes of a new card with that serial number and rows.
+bool SaveCardAnew(const FilePath& card_file, std::string_view serial_number, std::string_view content);
+
+// A locked card saved as above, its file built in memory and written to the
+// scratch file once: the scratch file never holds the card's plain text.
+// Fails also where a row is longer than kMaxSealedValueBytes.
+bool SaveLockedCard(const CardLock& lock, const FilePath& card_file, std::string_view serial_number,
+                    std::string_view content);
+
+// The serial number and the card content (as ReadCardContent gives it) of a
+// plain card, or of a locked card opened with `lock`; the state says which,
+// or that it does not open (no texts then).
+struct CardText {
+    CardState state = CardState::kPlain;
+    std::string serial_number;
+    std::string content;
+};
+CardText ReadCard(const FilePath& card_file, const CardLock* lock);
 
 }  // namespace morvane

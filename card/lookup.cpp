@@ -50,7 +50,8 @@ std::optional<std::string> LookUpCoordinate(Profile& profile, const FilePath& ca
 
 namespace {
 
-// `read_values` reads the card file's values of the keys it is given, once.
+// `read_values` reads the card file's values of the keys it is given, once,
+// as CardValues.
 template <typename ReadValues>
 QueryAnswer Answer(const ReadValues& read_values, std::string_view first, std::string_view second,
                    std::string_view third) {
@@ -65,7 +66,10 @@ QueryAnswer Answer(const ReadValues& read_values, std::string_view first, std::s
     joined.append(first).append(second).append(third);
     if (joined == kSerialNumberQuery) {
         const Profile::Key serial_number{kInfoSection, kSerialNumberKey};
-        answer.text = std::move(read_values(std::span(&serial_number, 1)).front());
+        CardValues read = read_values(std::span(&serial_number, 1));
+        answer.state = read.state;
+        if (read.values.empty()) return answer;
+        answer.text = std::move(read.values.front());
         if (!answer.text.empty()) answer.AddPart(0, answer.text.size());
         return answer;
     }
@@ -91,7 +95,9 @@ QueryAnswer Answer(const ReadValues& read_values, std::string_view first, std::s
         rows.push_back({kCardSection, std::string_view(&letters[index], 1)});
     }
     if (rows.empty()) return answer;
-    const std::vector<std::string> values = read_values(std::span<const Profile::Key>(rows));
+    const CardValues read = read_values(std::span<const Profile::Key>(rows));
+    answer.state = read.state;
+    const std::vector<std::string>& values = read.values;
     std::array<std::size_t, 3> offsets{}, lengths{};  // in box order
     std::size_t found = 0;
     for (; found < values.size(); ++found) {
@@ -111,13 +117,14 @@ QueryAnswer Answer(const ReadValues& read_values, std::string_view first, std::s
 
 QueryAnswer AnswerQueryInParts(Profile& profile, const FilePath& card_file, std::string_view first,
                                std::string_view second, std::string_view third) {
-    return Answer([&](std::span<const Profile::Key> keys) { return profile.ReadValues(card_file, keys); }, first,
-                  second, third);
+    return Answer(
+        [&](std::span<const Profile::Key> keys) { return CardValues{CardState::kPlain, {}, profile.ReadValues(card_file, keys)}; },
+        first, second, third);
 }
 
-QueryAnswer AnswerQueryInParts(const FilePath& card_file, std::string_view first, std::string_view second,
-                               std::string_view third) {
-    return Answer([&](std::span<const Profile::Key> keys) { return ReadOwnProfile(card_file, keys); }, first,
+QueryAnswer AnswerQueryInParts(const FilePath& card_file, const CardLock* lock, std::string_view first,
+                               std::string_view second, std::string_view third) {
+    return Answer([&](std::span<const Profile::Key> keys) { return ReadCardValues(card_file, keys, lock); }, first,
                   second, third);
 }
 
@@ -128,7 +135,7 @@ std::string AnswerQuery(Profile& profile, const FilePath& card_file, std::string
 
 std::string AnswerQuery(const FilePath& card_file, std::string_view first, std::string_view second,
                         std::string_view third) {
-    return AnswerQueryInParts(card_file, first, second, third).text;
+    return AnswerQueryInParts(card_file, nullptr, first, second, third).text;
 }
 
 }  // namespace morvane

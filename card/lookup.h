@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "card_lock.h"
 #include "profile.h"
 
 namespace morvane {
@@ -42,6 +43,9 @@ class QueryAnswer {
 public:
     std::string text;  // the query result, as the result box shows it
     bool prompt = false;
+    // kDamaged or kNewerVersion where a locked card's values did not open:
+    // then there is no text.
+    CardState state = CardState::kPlain;
 
     // Whole: the three codes were found and none is empty, or the card has
     // a serial number.
@@ -64,7 +68,9 @@ private:
 
 QueryAnswer AnswerQueryInParts(Profile& profile, const FilePath& card_file, std::string_view first,
                                std::string_view second, std::string_view third);
-QueryAnswer AnswerQueryInParts(const FilePath& card_file, std::string_view first, std::string_view second,
-                               std::string_view third);
+// The card file read with the project's own INI reader; a locked card's
+// values opened with `lock`.
+QueryAnswer AnswerQueryInParts(const FilePath& card_file, const CardLock* lock, std::string_view first,
+                               std::string_view second, std::string_view third);
 
 }  // namespace morvane

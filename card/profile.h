@@ -63,6 +63,13 @@ Profile& OwnProfile();
 // What OwnProfile().ReadValues gives, for code that only reads: it links
 // none of the writer, which the query window never uses.
 std::vector<std::string> ReadOwnProfile(const FilePath& file, std::span<const Profile::Key> keys);
+// The same, but nothing where the file cannot be read, which ReadOwnProfile
+// reads as a file of no values.
+std::optional<std::vector<std::string>> TryReadOwnProfile(const FilePath& file, std::span<const Profile::Key> keys);
+
+// What OwnProfile().Apply does, for the programs: without the virtual
+// functions of the other operations, which only the tests use.
+bool ApplyOwnProfile(const FilePath& file, std::span<const Profile::Edit> edits);
 
 // The longest value the platform's writer stores whole: wine turns the text
 // into a counted UTF-16 string whose 16-bit byte count wraps past this (a

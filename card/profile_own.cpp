@@ -204,34 +204,7 @@ public:
         return Apply(file, std::span(&edit, 1));
     }
 
-    bool Apply(const FilePath& file, std::span<const Edit> edits) override {
-        for (const Edit& edit : edits) {
-            if (edit.value &&
-                !IsWritableProfileEntry(TrimProfileBlanks(edit.section), TrimProfileBlanks(edit.key), *edit.value))
-                return false;
-        }
-        FileText file_text;
-        if (files::IsRegularFile(file)) {
-            std::optional<FileText> loaded = LoadText(file, Use::kEdit);
-            if (!loaded) return false;
-            file_text = std::move(*loaded);
-        }
-        std::vector<Line> lines = SplitLines(file_text.gbk);
-        bool changed = false;
-        for (const Edit& edit : edits) {
-            const std::string_view section = TrimProfileBlanks(edit.section), key = TrimProfileBlanks(edit.key);
-            if (edit.value) {
-                SetValue(lines, section, key, *edit.value);
-                changed = true;
-            } else {
-                changed = RemoveValue(lines, section, key) || changed;
-            }
-        }
-        // Removing from a file that is not there must not make it.
-        if (!changed) return true;
-        file_text.gbk = JoinLines(lines);
-        return StoreText(file, file_text);
-    }
+    bool Apply(const FilePath& file, std::span<const Edit> edits) override { return ApplyOwnProfile(file, edits); }
 };
 
 }  // namespace
@@ -251,12 +224,45 @@ bool Profile::Apply(const FilePath& file, std::span<const Edit> edits) {
     return true;
 }
 
-std::vector<std::string> ReadOwnProfile(const FilePath& file, std::span<const Profile::Key> keys) {
-    std::vector<std::string> values(keys.size());
+std::optional<std::vector<std::string>> TryReadOwnProfile(const FilePath& file, std::span<const Profile::Key> keys) {
     const std::optional<FileText> file_text = LoadText(file, Use::kRead);
-    if (!file_text) return values;
+    if (!file_text) return std::nullopt;
+    std::vector<std::string> values(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) values[i] = FindValue(file_text->gbk, keys[i].section, keys[i].key);
     return values;
+}
+
+std::vector<std::string> ReadOwnProfile(const FilePath& file, std::span<const Profile::Key> keys) {
+    return TryReadOwnProfile(file, keys).value_or(std::vector<std::string>(keys.size()));
+}
+
+bool ApplyOwnProfile(const FilePath& file, std::span<const Profile::Edit> edits) {
+    for (const Profile::Edit& edit : edits) {
+        if (edit.value &&
+            !IsWritableProfileEntry(TrimProfileBlanks(edit.section), TrimProfileBlanks(edit.key), *edit.value))
+            return false;
+    }
+    FileText file_text;
+    if (files::IsRegularFile(file)) {
+        std::optional<FileText> loaded = LoadText(file, Use::kEdit);
+        if (!loaded) return false;
+        file_text = std::move(*loaded);
+    }
+    std::vector<Line> lines = SplitLines(file_text.gbk);
+    bool changed = false;
+    for (const Profile::Edit& edit : edits) {
+        const std::string_view section = TrimProfileBlanks(edit.section), key = TrimProfileBlanks(edit.key);
+        if (edit.value) {
+            SetValue(lines, section, key, *edit.value);
+            changed = true;
+        } else {
+            changed = RemoveValue(lines, section, key) || changed;
+        }
+    }
+    // Removing from a file that is not there must not make it.
+    if (!changed) return true;
+    file_text.gbk = JoinLines(lines);
+    return StoreText(file, file_text);
 }
 
 Profile& OwnProfile() {

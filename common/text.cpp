@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "system_library.h"
+#include "wipe.h"
+
 namespace morvane {
 
 std::wstring WideFromGbk(std::string_view gbk) {
@@ -44,6 +47,36 @@ std::optional<std::size_t> GbkLength(std::wstring_view text) {
     const std::optional<std::string> gbk = GbkFromWide(text);
     if (!gbk) return std::nullopt;
     return gbk->size();
+}
+
+// NFC takes a text to at most three times its length (Unicode's stability
+// policy), and UTF-8 a UTF-16 unit to at most three bytes. NormalizeString
+// is in kernel32 from Windows 8 on, in Windows 7's normaliz.dll: imported,
+// it would pass every test under wine, whose kernel32 has it, and keep the
+// programs from starting on Windows 7.
+std::optional<std::string> PasswordBytes(std::wstring_view password) {
+    using NormalizeStringFunction = int(WINAPI*)(NORM_FORM, LPCWSTR, int, LPWSTR, int);
+    static const NormalizeStringFunction normalize = [] {
+        const auto of_kernel32 = SystemFunction<NormalizeStringFunction>(L"kernel32.dll", "NormalizeString");
+        return of_kernel32 ? of_kernel32 : SystemFunction<NormalizeStringFunction>(L"normaliz.dll", "NormalizeString");
+    }();
+    if (password.empty()) return std::string();
+    std::wstring normal(password.size() * 3, L'\0');
+    std::optional<std::string> bytes(std::string(normal.size() * 3, '\0'));
+    const int units = normalize ? normalize(NormalizationC, password.data(), static_cast<int>(password.size()),
+                                            normal.data(), static_cast<int>(normal.size()))
+                                : 0;
+    const int length = units > 0 ? WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, normal.data(), units,
+                                                       bytes->data(), static_cast<int>(bytes->size()), nullptr, nullptr)
+                                  : 0;
+    Wipe(normal);
+    if (length <= 0) {
+        Wipe(*bytes);
+        bytes.reset();
+    } else {
+        bytes->resize(static_cast<std::size_t>(length));
+    }
+    return bytes;
 }
 
 }  // namespace morvane

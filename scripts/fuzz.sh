@@ -9,7 +9,7 @@ command -v clang++-14 >/dev/null || { echo "fuzz: needs clang-14 and libclang-rt
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(ini query names)
+[ ${#targets[@]} -eq 0 ] && targets=(ini query names lock)
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" >/dev/null
 for target in "${targets[@]}"; do
