@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "card_store.h"
 #include "answer_typing.h"
+#include "card_lock.h"
+#include "card_store.h"
+#include "card_unlock.h"
 #include "check_controls.h"
 #include "check_resources.h"
 #include "clipboard.h"
@@ -20,6 +22,7 @@
 #include "text.h"
 #include "typing_target.h"
 #include "window_scaffold.h"
+#include "wipe.h"
 
 namespace morvane::check {
 
@@ -77,8 +80,10 @@ constexpr wchar_t kNotWholeText[] = L"答案不完整，没有键入：有的坐
 constexpr wchar_t kElevatedTargetText[] = L"无法向以管理员身份运行的窗口键入答案。\r\n请复制答案，再粘贴到那个窗口。";
 constexpr wchar_t kForegroundChangedText[] = L"答案没有键入完：键入时前台换了窗口。\r\n请检查那个窗口里已键入的内容。";
 
-// Set once by the start-up.
+// Set once by the start-up. A locked card's key is held while the window is
+// open, hidden in memory.
 FilePath card_file;
+std::optional<CardLock> card_lock;
 FocusKeeper focus_keeper;
 ForegroundTracker foreground;
 ScaledLayout window_layout{kLayout, {kWindowWidth, kWindowHeight}};
@@ -105,44 +110,58 @@ std::optional<FilePath> CardFileOfArguments(const std::vector<std::wstring>& arg
     return path;
 }
 
-bool StartUp(HWND window) {
+void Tell(HWND window, const wchar_t* text, UINT icon) { MessageBoxW(window, text, kTitle, icon | MB_OK); }
+
+enum class StartUpOutcome { kReady, kCancelled, kFailed };
+
+// A plain card is ready as it is; a locked one once the account's wrap or
+// the password opens it. Nothing more is read before the first query.
+StartUpOutcome OpenCard(HWND window, const std::wstring& card_name, const FilePath& path) {
+    const CardValues read = ReadLockHeader(path);
+    switch (read.state) {
+        case CardState::kPlain: return StartUpOutcome::kReady;
+        case CardState::kLocked: break;
+        case CardState::kUnreadable: Tell(window, kLoadFailureText, MB_ICONERROR); return StartUpOutcome::kFailed;
+        case CardState::kNewerVersion: Tell(window, kNewerCardText, MB_ICONERROR); return StartUpOutcome::kFailed;
+        case CardState::kDamaged: Tell(window, kDamagedCardText, MB_ICONERROR); return StartUpOutcome::kFailed;
+    }
+    switch (UnlockCard(window, card_name, read.header, card_lock)) {
+        case Unlocking::kOpened: return StartUpOutcome::kReady;
+        case Unlocking::kNotOpened: return StartUpOutcome::kCancelled;
+        case Unlocking::kDamaged: break;
+    }
+    Tell(window, kDamagedCardText, MB_ICONERROR);
+    return StartUpOutcome::kFailed;
+}
+
+StartUpOutcome StartUp(HWND window) {
     const std::vector<std::wstring> arguments = CommandLineArguments();
     std::optional<FilePath> path = CardFileOfArguments(arguments);
     if (!path) {
-        MessageBoxW(window, kLoadFailureText, kTitle, MB_ICONERROR | MB_OK);
-        return false;
+        Tell(window, kLoadFailureText, MB_ICONERROR);
+        return StartUpOutcome::kFailed;
     }
+    const StartUpOutcome outcome = OpenCard(window, arguments.front(), *path);
+    if (outcome != StartUpOutcome::kReady) return outcome;
     card_file = *path;
     SetWindowTextW(window, arguments.front().c_str());
-    return true;
+    return outcome;
 }
 
 // A box's text as the card file's GBK. The boxes take nothing else; text set
 // from outside that GBK cannot hold asks for nothing.
 std::string CoordinateText(HWND window, int box) { return GbkFromWide(ControlText(window, box)).value_or(""); }
 
+// A locked card whose values no longer open shows no code, and says so.
 QueryAnswer RunQuery(HWND window) {
-    QueryAnswer answer = AnswerQueryInParts(card_file, CoordinateText(window, 编辑框_坐标1),
-                                            CoordinateText(window, 编辑框_坐标2), CoordinateText(window, 编辑框_坐标3));
+    QueryAnswer answer = AnswerQueryInParts(card_file, card_lock ? &*card_lock : nullptr,
+                                            CoordinateText(window, 编辑框_坐标1), CoordinateText(window, 编辑框_坐标2),
+                                            CoordinateText(window, 编辑框_坐标3));
     SetDlgItemTextW(window, 编辑框_结果, WideFromGbk(answer.text).c_str());
+    if (answer.state == CardState::kDamaged) Tell(window, kDamagedCardText, MB_ICONERROR);
+    if (answer.state == CardState::kNewerVersion) Tell(window, kNewerCardText, MB_ICONERROR);
     return answer;
 }
-
-// Zeroes the whole buffer, also what a shorter text left in it.
-template <typename Text>
-void Wipe(Text& text) {
-    SecureZeroMemory(text.data(), (text.capacity() + 1) * sizeof(text[0]));
-}
-
-template <typename Action>
-struct AtScopeExit {
-    Action action;
-    ~AtScopeExit() { action(); }
-};
-template <typename Action>
-AtScopeExit(Action) -> AtScopeExit<Action>;
-
-void Tell(HWND window, const wchar_t* text, UINT icon) { MessageBoxW(window, text, kTitle, icon | MB_OK); }
 
 // What the keys or the system menu's items ask for: the query as Enter runs
 // it, then, where the answer is whole, the answer typed into the window the
@@ -152,11 +171,11 @@ void QueryAndType(HWND window, bool in_fields) {
     QueryAnswer answer = RunQuery(window);
     std::array<std::wstring, 3> keys;
     // The answer stays in the result box alone.
-    const AtScopeExit wipe{[&] {
+    const AtScopeExit wipe([&] {
         Wipe(answer.text);
         for (std::wstring& key : keys) Wipe(key);
-    }};
-    if (answer.prompt) return;
+    });
+    if (answer.prompt || answer.state == CardState::kDamaged || answer.state == CardState::kNewerVersion) return;
     if (!answer.IsWhole()) return Tell(window, kNotWholeText, MB_ICONWARNING);
     HWND target = foreground.Target();
     if (!target) return Tell(window, kNoTargetText, MB_ICONWARNING);
@@ -181,10 +200,17 @@ void AdvanceFocus(HWND window, int source, int next) {
     if (GbkLength(ControlText(window, source)).value_or(0) >= threshold) SetFocus(GetDlgItem(window, next));
 }
 
+// The foreground is looked at before a locked card's prompt comes: the
+// window the user came from is the one under the query window's start.
 BOOL OnCreate(HWND window, LPCREATESTRUCT create) {
-    if (!CreateQueryControls(window) || !StartUp(window)) return EndStartUp(create, kExitLoadFailure);
-    AddSystemMenuItems(window);
+    if (!CreateQueryControls(window)) return EndStartUp(create, kExitLoadFailure);
     foreground.StartUp(window);
+    switch (StartUp(window)) {
+        case StartUpOutcome::kReady: break;
+        case StartUpOutcome::kCancelled: return EndStartUp(create, 0);
+        case StartUpOutcome::kFailed: return EndStartUp(create, kExitLoadFailure);
+    }
+    AddSystemMenuItems(window);
     return TRUE;
 }
 

@@ -13,7 +13,8 @@ const wchar_t* WindowClassOf(ControlKind kind) {
         case ControlKind::kLabel:
         case ControlKind::kInvisibleLabel: return WC_STATICW;
         case ControlKind::kEditBox: return WC_EDITW;
-        case ControlKind::kButton: return WC_BUTTONW;
+        case ControlKind::kButton:
+        case ControlKind::kCheckBox: return WC_BUTTONW;
         case ControlKind::kListBox: return WC_LISTBOXW;
         case ControlKind::kStatusBar: return STATUSCLASSNAMEW;
     }

@@ -27,7 +27,7 @@ namespace morvane {
 // z-order, which is the table's order; so the row right before a box names
 // it, where a visible label would say too little or nothing. Made hidden, it
 // is neither drawn nor reached by Tab, and takes no place and no font.
-enum class ControlKind { kLabel, kInvisibleLabel, kEditBox, kButton, kListBox, kStatusBar };
+enum class ControlKind { kLabel, kInvisibleLabel, kEditBox, kButton, kCheckBox, kListBox, kStatusBar };
 
 // The id of a row that no code looks up: an invisible label.
 inline constexpr int kUnnamedControl = -1;

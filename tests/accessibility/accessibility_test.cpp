@@ -25,7 +25,9 @@
 
 #include "check_controls.h"
 #include "create_controls.h"
+#include "locked_cards.h"
 #include "manager_controls.h"
+#include "password_dialog_ids.h"
 #include "window_harness.h"
 
 namespace morvane::test {
@@ -114,6 +116,7 @@ TEST(ScreenReader, EveryControlThatTabReachesHasANameOfItsOwn) {
          {{create::编辑框_密保卡名, "密保卡名："},
           {create::编辑框_序列号, "密保卡序列号："},
           {create::编辑框_密保卡内容, "密保卡内容："},
+          {create::复选框_密码保护, "用密码保护(P)"},
           {create::按钮_finish, "保存密保卡"}}},
         {"Morvane.exe",
          "",
@@ -152,6 +155,30 @@ TEST(ScreenReader, EveryControlThatTabReachesHasANameOfItsOwn) {
         }
         EXPECT_TRUE(heard == expected.names) << "heard " << Described(heard) << "\nnot   " << Described(expected.names);
     }
+}
+
+// The password dialogs' boxes are named by the labels before them: the
+// prompt's by its text, 设置密码's by 密码： and 再输入一次：.
+TEST(ScreenReader, PasswordBoxesAreNamedByTheirLabels) {
+    ScratchDirectory directory;
+    ASSERT_TRUE(directory.WriteCardFile("card", LockedCardFile("SN-1", {"11,12,13"}, false)));
+    std::optional<RunningProgram> check = RunningProgram::StartIn(directory, "check.exe", "card");
+    ASSERT_TRUE(check);
+    const HWND prompt = WaitForPasswordPrompt(*check);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(Utf8Of(AccessibleName(ControlOf(prompt, IDC_PASSWORD)).value_or("")),
+              Utf8Of("密保卡“card”已加密，请输入密码："));
+
+    std::optional<RunningProgram> create = RunningProgram::StartIn(directory, "create.exe", "-c");
+    const HWND editor = create ? create->WaitForMainWindow() : nullptr;
+    ASSERT_TRUE(RunningProgram::WindowOpened(create, editor));
+    SendMessageW(ControlOf(editor, create::复选框_密码保护), BM_SETCHECK, BST_CHECKED, 0);
+    PostMessageW(editor, WM_SYSCOMMAND, create::kChangePasswordCommand, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (dialog = create->FindDialog()) && ControlOf(dialog, IDC_REPEATED_PASSWORD); }));
+    EXPECT_EQ(Utf8Of(AccessibleName(ControlOf(dialog, IDC_PASSWORD)).value_or("")), Utf8Of("密码："));
+    EXPECT_EQ(Utf8Of(AccessibleName(ControlOf(dialog, IDC_REPEATED_PASSWORD)).value_or("")), Utf8Of("再输入一次："));
+    EXPECT_EQ(Utf8Of(AccessibleName(ControlOf(dialog, IDC_ACCOUNT_KEY)).value_or("")), Utf8Of("在这台电脑上不必输入密码(A)"));
 }
 
 // System colours for the session, as the colour settings set them, and the

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "check_controls.h"
+#include "locked_cards.h"
 #include "window_harness.h"
 
 namespace morvane::test {
@@ -28,10 +29,13 @@ inline std::string NineByNineCard(std::string_view serial_number = "SN-0042") {
 class QueryWindowTest : public ::testing::Test {
 protected:
     // Starts check.exe with these arguments and waits until its window has
-    // the keyboard.
-    void Open(std::string_view arguments) {
+    // the keyboard; a locked card's prompt gets `password` first.
+    void Open(std::string_view arguments, std::wstring_view password = {}) {
         program = RunningProgram::StartIn(directory, "check.exe", arguments);
         ASSERT_TRUE(program) << "check.exe did not start";
+        if (!password.empty()) {
+            ASSERT_TRUE(AnswerPasswordPrompt(WaitForPasswordPrompt(*program), password));
+        }
         window = program->WaitForMainWindow();
         ASSERT_NE(window, nullptr) << "no query window";
         ASSERT_TRUE(BringToForeground(window));

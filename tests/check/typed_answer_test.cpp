@@ -25,6 +25,14 @@ std::string CardWithAChineseCell() {
     return card;
 }
 
+// The card's rows, for a locked card of the same codes.
+std::vector<std::string> RowsOf(const std::string& card) {
+    std::vector<std::string> rows;
+    for (std::size_t at = card.find("[Card]\r\n") + 8; at < card.size(); at = card.find("\r\n", at) + 2)
+        rows.push_back(card.substr(at + 2, card.find("\r\n", at) - at - 2));
+    return rows;
+}
+
 const std::string kB3 = CodeAt(2, 3);
 const std::string kE7 = "密" + CodeAt(5, 7);
 const std::string kH2 = CodeAt(8, 2);
@@ -102,7 +110,7 @@ protected:
     HWND page = nullptr;
 };
 
-enum class CameFrom { kThePage, kStartedOverThePage, kStartedOverTheManager };
+enum class CameFrom { kThePage, kStartedOverThePage, kStartedOverTheManager, kStartedOverThePageLocked };
 
 struct TypingCase {
     const char* name;
@@ -133,6 +141,13 @@ TEST_P(TypingCases, TheAnswerArrivesInThePageTheUserCameFrom) {
         case CameFrom::kStartedOverThePage:
             ASSERT_NO_FATAL_FAILURE(OpenPage(typing.fields));
             ASSERT_NO_FATAL_FAILURE(Open("bank"));
+            break;
+        // The prompt of a locked card comes first, a window of check's own
+        // that is never the one typed into.
+        case CameFrom::kStartedOverThePageLocked:
+            ASSERT_TRUE(directory.WriteCardFile("bank", LockedCardFile("SN-0042", RowsOf(CardWithAChineseCell()), false)));
+            ASSERT_NO_FATAL_FAILURE(OpenPage(typing.fields));
+            ASSERT_NO_FATAL_FAILURE(Open("bank", kCardPassword));
             break;
         case CameFrom::kStartedOverTheManager: {
             // Behind the manager, whose query button starts the window.
@@ -178,7 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"AWindowStartedOverThePageTypesIntoIt", CameFrom::kStartedOverThePage, 1, PressCtrlEnter,
                    {"B3", "E7", "H2"}, {kB3 + kE7 + kH2}},
         TypingCase{"AWindowStartedOverTheManagerTypesIntoTheTopmostFitWindow", CameFrom::kStartedOverTheManager, 1,
-                   PressCtrlEnter, {"B3", "E7", "H2"}, {kB3 + kE7 + kH2}}),
+                   PressCtrlEnter, {"B3", "E7", "H2"}, {kB3 + kE7 + kH2}},
+        TypingCase{"ALockedCardsWindowStartedOverThePageTypesIntoItAfterThePrompt",
+                   CameFrom::kStartedOverThePageLocked, 1, PressCtrlEnter, {"B3", "E7", "H2"}, {kB3 + kE7 + kH2}}),
     [](const ::testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.name); });
 
 // Only a whole answer is typed: a wrong code typed into a bank's page is a

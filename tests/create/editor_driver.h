@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "create_controls.h"
+#include "locked_cards.h"
 #include "window_harness.h"
 
 namespace morvane::test {
@@ -18,9 +19,13 @@ namespace ids = morvane::create;
 class Editor {
 public:
     // Starts create.exe with the arguments and waits for its window; a test
-    // whose editor did not open fails at once (Opened() false).
-    Editor(const ScratchDirectory& directory, std::string_view arguments) {
+    // whose editor did not open fails at once (Opened() false). A locked
+    // card's prompt gets `password` first.
+    Editor(const ScratchDirectory& directory, std::string_view arguments, std::wstring_view password = {}) {
         program_ = RunningProgram::StartIn(directory, "create.exe", arguments);
+        if (program_ && !password.empty()) {
+            EXPECT_TRUE(AnswerPasswordPrompt(WaitForPasswordPrompt(*program_), password));
+        }
         if (program_) window_ = program_->WaitForMainWindow();
     }
 

@@ -37,6 +37,7 @@ TEST_F(EditorWindow, LayoutAndCaptions) {
         {ids::编辑框_序列号, "Edit", {96, 40, 256, 60}, ""},
         {ids::标签3, "Static", {8, 72, 88, 89}, "密保卡内容："},
         {ids::编辑框_密保卡内容, "Edit", {96, 72, 416, 304}, ""},
+        {ids::复选框_密码保护, "Button", {96, 324, 216, 344}, "用密码保护(&P)"},
         {ids::按钮_finish, "Button", {328, 320, 417, 347}, "创建密保卡"},
     };
     for (const auto& control : expected) {
@@ -90,9 +91,10 @@ TEST_F(EditorWindow, FixedFrameWithCloseButton) {
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
 }
 
-TEST_F(EditorWindow, FocusStartsInNameBoxAndTabWalksTheBoxesAndButton) {
+TEST_F(EditorWindow, FocusStartsInNameBoxAndTabWalksTheBoxesAndButtons) {
     EXPECT_TRUE(FocusIs(ids::编辑框_密保卡名));
-    const int order[] = {ids::编辑框_序列号, ids::编辑框_密保卡内容, ids::按钮_finish, ids::编辑框_密保卡名};
+    const int order[] = {ids::编辑框_序列号, ids::编辑框_密保卡内容, ids::复选框_密码保护, ids::按钮_finish,
+                         ids::编辑框_密保卡名};
     for (int id : order) {
         PressTab();
         EXPECT_TRUE(FocusIs(id)) << "after Tab, expected control #" << id;
@@ -114,6 +116,7 @@ TEST_F(EditorWindow, TypedTextReachesTheBoxesAndEnterBreaksContentLines) {
     EXPECT_FALSE(directory_.CardFileExists("Bank 1"));
 
     // Typing, then the button pressed with the keyboard, saves what was typed.
+    PressTab();
     PressTab();
     ASSERT_TRUE(FocusIs(ids::按钮_finish));
     PressKey(VK_SPACE);

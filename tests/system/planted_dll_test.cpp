@@ -23,6 +23,7 @@
 #include "check_controls.h"
 #include "create_controls.h"
 #include "manager_controls.h"
+#include "locked_cards.h"
 #include "manager_test_support.h"
 #include "window_harness.h"
 
@@ -30,18 +31,21 @@ namespace morvane::test {
 namespace {
 
 // What Windows loads by bare name besides what wine loads: for the visual
-// styles, the stack guard's seed (CryptAcquireContextA), shell links and the
-// Recycle Bin.
+// styles, the stack guard's seed (CryptAcquireContextA), a locked card's
+// cryptography (CNG, DPAPI, normalization), shell links and the Recycle
+// Bin.
 constexpr const char* kNamesWindowsLoads[] = {
     "shcore.dll",   "uxtheme.dll",  "dwmapi.dll",   "version.dll",    "propsys.dll",   "cryptbase.dll",
     "profapi.dll",  "cryptsp.dll",  "rsaenh.dll",   "bcrypt.dll",     "linkinfo.dll",  "ntshrui.dll",
     "cscapi.dll",   "srvcli.dll",   "netutils.dll", "sspicli.dll",    "edputil.dll",   "urlmon.dll",
     "iertutil.dll", "wldp.dll",     "msimg32.dll",  "windows.storage.dll", "kernel.appcore.dll",
     "textinputframework.dll", "coremessaging.dll", "wintypes.dll", "msctf.dll", "imm32.dll", "userenv.dll",
+    "crypt32.dll",  "msasn1.dll",   "dpapi.dll",    "bcryptprimitives.dll", "normaliz.dll",
 };
 
+// Locked, opened by the account's wrap: the query and the save use the
+// cipher too.
 constexpr char kCard[] = "卡";
-constexpr char kCardBytes[] = "[Info]\r\n序列号=1\r\n[Card]\r\nA=a1,a2\r\nB=b1,b2\r\n";
 
 // One program directory with a card, a folder to start the programs from
 // and a desktop of its own.
@@ -50,7 +54,7 @@ public:
     Place() {
         CreateDirectoryW(Wide(start_folder_).c_str(), nullptr);
         CreateDirectoryW(Wide(desktop_).c_str(), nullptr);
-        directory_.WriteCardFile(kCard, kCardBytes);
+        directory_.WriteCardFile(kCard, LockedCardFile("1", {"a1,a2", "b1,b2"}, true));
     }
     ~Place() { EndProgramsIn(directory_.Path()); }
 

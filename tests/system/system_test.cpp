@@ -311,7 +311,7 @@ TEST(StrayKeys, EscInAnyBoxLeavesTheWindowOpenAndTheTextAsTyped) {
     } boxes[] = {
         {"create.exe", "-c", create::编辑框_密保卡名, "bank 1", "bank 1", create::编辑框_序列号},
         {"create.exe", "-e card", create::编辑框_序列号, "-2", "sn-2", create::编辑框_密保卡内容},
-        {"create.exe", "-c", create::编辑框_密保卡内容, "a1,a2\rb1", "a1,a2\r\nb1", create::按钮_finish},
+        {"create.exe", "-c", create::编辑框_密保卡内容, "a1,a2\rb1", "a1,a2\r\nb1", create::复选框_密码保护},
         {"check.exe", "card", check::编辑框_坐标1, "b", "B", check::编辑框_坐标2},
         {"check.exe", "card", check::编辑框_坐标2, "c", "C", check::编辑框_坐标3},
         {"check.exe", "card", check::编辑框_坐标3, "d", "D", check::编辑框_结果},

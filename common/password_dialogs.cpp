@@ -1,0 +1,178 @@
+#include "password_dialogs.h"
+
+#include <windowsx.h>
+
+#include <optional>
+#include <string>
+
+#include "text.h"
+#include "window_scaffold.h"
+#include "wipe.h"
+
+namespace morvane {
+
+namespace {
+
+constexpr wchar_t kWrongPasswordText[] = L"密码不对，请重新输入。";
+constexpr wchar_t kEmptyPasswordText[] = L"密码不能为空。";
+constexpr wchar_t kDifferentPasswordsText[] = L"两次输入的密码不一样，请重新输入。";
+
+// One procedure runs both dialogs: the prompt has a `check`, 设置密码 a
+// `set`.
+struct DialogState {
+    const std::wstring* card_name;
+    PasswordCheck check = nullptr;
+    PasswordSetter set = nullptr;
+    bool account = false;
+    void* context;
+    Unlocking outcome = Unlocking::kNotOpened;  // the prompt's; 设置密码's: kOpened when set
+};
+
+DialogState& StateOf(HWND dialog) { return *reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+
+// A password box's text, which the caller wipes.
+std::wstring PasswordText(HWND dialog, int box) {
+    std::wstring text(kMaxPasswordCharacters + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(GetDlgItem(dialog, box), text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// Says `text` in the dialog, and gives the first box the focus with its
+// text selected, as the dialog manager does.
+void SayAndRetry(HWND dialog, const wchar_t* text) {
+    SetDlgItemTextW(dialog, IDC_PASSWORD_MESSAGE, text);
+    SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDC_PASSWORD)), TRUE);
+}
+
+// Grows the label `id` to the lines its text takes, and moves what stands
+// below it, and the dialog's bottom edge, down by as much: a long card name
+// wraps instead of being cut off.
+void FitLabelToItsText(HWND dialog, int id) {
+    HWND label = GetDlgItem(dialog, id);
+    RECT place;
+    GetWindowRect(label, &place);
+    MapWindowRect(HWND_DESKTOP, dialog, &place);
+    const std::wstring text = WindowText(label);
+    RECT needed{0, 0, place.right - place.left, 0};
+    if (HDC dc = GetDC(label)) {
+        const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+        DrawTextW(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+        SelectObject(dc, previous);
+        ReleaseDC(label, dc);
+    }
+    const int grow = needed.bottom - (place.bottom - place.top);
+    if (grow <= 0) return;
+    constexpr UINT kKeep = SWP_NOZORDER | SWP_NOACTIVATE;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT at;
+        GetWindowRect(child, &at);
+        MapWindowRect(HWND_DESKTOP, dialog, &at);
+        if (at.top >= place.bottom) SetWindowPos(child, nullptr, at.left, at.top + grow, 0, 0, SWP_NOSIZE | kKeep);
+    }
+    SetWindowPos(label, nullptr, 0, 0, place.right - place.left, needed.bottom, SWP_NOMOVE | kKeep);
+    RECT outer;
+    GetWindowRect(dialog, &outer);
+    SetWindowPos(dialog, nullptr, outer.left, outer.top - grow / 2, outer.right - outer.left,
+                 outer.bottom - outer.top + grow, kKeep);
+}
+
+BOOL OnInitDialog(HWND dialog, HWND, LPARAM param) {
+    SetWindowLongPtrW(dialog, DWLP_USER, param);
+    const DialogState& state = StateOf(dialog);
+    for (int box : {IDC_PASSWORD, IDC_REPEATED_PASSWORD})
+        SendDlgItemMessageW(dialog, box, EM_LIMITTEXT, kMaxPasswordCharacters, 0);
+    SendDlgItemMessageW(dialog, IDC_ACCOUNT_KEY, BM_SETCHECK, state.account ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (state.check) {
+        std::wstring text = L"密保卡“";
+        text += *state.card_name;
+        text += L"”已加密，请输入密码：";
+        SetWindowTextW(dialog, state.card_name->c_str());
+        SetDlgItemTextW(dialog, IDC_PROMPT_TEXT, text.c_str());
+        FitLabelToItsText(dialog, IDC_PROMPT_TEXT);
+        // Before the program's window shows, the prompt is what the taskbar
+        // and Alt+Tab offer.
+        HWND owner = GetWindow(dialog, GW_OWNER);
+        if (!owner || !IsWindowVisible(owner))
+            SetWindowLongPtrW(dialog, GWL_EXSTYLE, GetWindowLongPtrW(dialog, GWL_EXSTYLE) | WS_EX_APPWINDOW);
+    }
+    return TRUE;  // the focus to the first password box, the first Tab stop
+}
+
+// The password goes to `check` or `set` as the bytes its key is derived
+// from: about a second, with the wait cursor and 确定 disabled. Every copy of
+// it is wiped, and the boxes emptied when the dialog closes.
+void OnCommand(HWND dialog, int id, HWND, UINT) {
+    DialogState& state = StateOf(dialog);
+    if (id != IDOK && id != IDCANCEL) return;
+    if (id == IDOK) {
+        std::wstring password = PasswordText(dialog, IDC_PASSWORD);
+        std::wstring repeated = state.set ? PasswordText(dialog, IDC_REPEATED_PASSWORD) : password;
+        const AtScopeExit wipe([&] {
+            Wipe(password);
+            Wipe(repeated);
+        });
+        // An empty password cannot be set, and so opens no card.
+        if (password.empty()) return SayAndRetry(dialog, state.set ? kEmptyPasswordText : kWrongPasswordText);
+        if (password != repeated) return SayAndRetry(dialog, kDifferentPasswordsText);
+        HWND ok = GetDlgItem(dialog, IDOK);
+        EnableWindow(ok, FALSE);
+        const HCURSOR previous = SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));  // IDC_WAIT
+        std::optional<std::string> bytes = PasswordBytes(password);
+        if (!bytes)
+            state.outcome = Unlocking::kNotOpened;
+        else if (state.check)
+            state.outcome = state.check(state.context, *bytes);
+        else
+            state.outcome = state.set(state.context, *bytes, SendDlgItemMessageW(dialog, IDC_ACCOUNT_KEY, BM_GETCHECK, 0, 0) == BST_CHECKED)
+                                ? Unlocking::kOpened
+                                : Unlocking::kDamaged;
+        if (bytes) Wipe(*bytes);
+        SetCursor(previous);
+        EnableWindow(ok, TRUE);
+        if (state.outcome == Unlocking::kNotOpened) return SayAndRetry(dialog, kWrongPasswordText);
+    } else {
+        state.outcome = Unlocking::kNotOpened;
+    }
+    for (int box : {IDC_PASSWORD, IDC_REPEATED_PASSWORD})
+        if (HWND found = GetDlgItem(dialog, box)) SetWindowTextW(found, L"");
+    EndDialog(dialog, id);
+}
+
+INT_PTR CALLBACK PasswordDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG: return HANDLE_WM_INITDIALOG(dialog, wParam, lParam, OnInitDialog);
+        case WM_COMMAND: HANDLE_WM_COMMAND(dialog, wParam, lParam, OnCommand); return TRUE;
+    }
+    return FALSE;
+}
+
+DialogState RunDialog(HWND owner, int template_id, DialogState state) {
+    DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(template_id), owner, PasswordDialogProc,
+                    reinterpret_cast<LPARAM>(&state));
+    return state;
+}
+
+}  // namespace
+
+Unlocking AskForCardPassword(HWND owner, const std::wstring& card_name, PasswordCheck check, void* context) {
+    DialogState state;
+    state.card_name = &card_name;
+    state.check = check;
+    state.context = context;
+    return RunDialog(owner, IDD_CARD_PASSWORD, state).outcome;
+}
+
+NewPasswordOutcome AskForNewPassword(HWND owner, bool account, PasswordSetter set, void* context) {
+    DialogState state;
+    state.set = set;
+    state.account = account;
+    state.context = context;
+    switch (RunDialog(owner, IDD_NEW_PASSWORD, state).outcome) {
+        case Unlocking::kOpened: return NewPasswordOutcome::kSet;
+        case Unlocking::kDamaged: return NewPasswordOutcome::kFailed;
+        case Unlocking::kNotOpened: break;
+    }
+    return NewPasswordOutcome::kCancelled;
+}
+
+}  // namespace morvane
