@@ -9,7 +9,11 @@
 //     with the themed common controls;
 //   - check: from the Enter key to the answer in the result box;
 //   - check: from Ctrl+Enter to the last character of a 9-character answer
-//     typed into another program's field (login_page.exe of the tests).
+//     typed into another program's field (login_page.exe of the tests);
+//   - check on a locked card: start to ready for input where the account's
+//     wrap opens it, against the plain card's in the same runs; from the
+//     prompt's Enter to the query window ready for input, the key derived at
+//     the count calibrated on this machine; Enter to the answer.
 //
 // Usage: window_bench [runs] [queries]      (defaults 11 and 200)
 // The programs are taken from beside this one; their scratch copies go to
@@ -25,12 +29,16 @@
 #include <string>
 #include <vector>
 
+#include "card_lock.h"
 #include "card_store.h"
 #include "check_controls.h"
 #include "lookup.h"
 #include "manager_controls.h"
 #include "login_page.h"
+#include "password_dialog_ids.h"
 #include "paths.h"
+#include "system_cipher.h"
+#include "text.h"
 #include "typing_target.h"
 #include "window_harness.h"
 
@@ -272,62 +280,36 @@ struct Query {
     std::string answer;
 };
 
-bool BenchCheck(const std::string& scratch, int runs, int queries) {
-    const std::string directory = Join(scratch, "check");
-    const std::string card_name = "网银卡";
-    if (!CopyPrograms(directory, {"check.exe", "minimal_window.exe", "minimal_window_themed.exe"})) return false;
-    // A whole card of 26 rows of 9 cells.
+// 26 rows of 9 cells.
+std::string WholeCardContent() {
     std::string content;
     for (char row = 'A'; row <= 'Z'; ++row) {
         if (row != 'A') content += "\r\n";
         for (int cell = 1; cell <= 9; ++cell) content += (cell > 1 ? "," : "") + std::to_string((row * 7 + cell * 13) % 900 + 100);
     }
-    const std::optional<morvane::FilePath> card_file = morvane::CardFilePath(Wide(directory), Wide(card_name));
-    if (!card_file || !morvane::SaveCard(*card_file, "123456", content)) {
-        std::fprintf(stderr, "cannot save the card in %s\n", directory.c_str());
-        return false;
-    }
+    return content;
+}
 
-    std::vector<double> check, minimal, themed, ratios, themed_ratios;
-    const auto minimal_ready = [](const RunningProgram& program) {
-        return ReadyForInput(program, kMinimalWindowClass);
-    };
-    for (int run = 0; run <= runs; ++run) {
-        Run ready = TimeStart(directory, "check.exe", card_name,
-                              [](const RunningProgram& program) { return ReadyForInput(program, morvane::check::kWindowClass); });
-        ready.program.reset();
-        Run bare = TimeStart(directory, "minimal_window.exe", "", minimal_ready);
-        bare.program.reset();
-        Run styled = TimeStart(directory, "minimal_window_themed.exe", "", minimal_ready);
-        styled.program.reset();
-        if (ready.milliseconds < 0 || bare.milliseconds < 0 || styled.milliseconds < 0) {
-            std::fprintf(stderr, "check run %d did not finish\n", run);
-            return false;
-        }
-        if (run == 0) continue;
-        check.push_back(ready.milliseconds);
-        minimal.push_back(bare.milliseconds);
-        themed.push_back(styled.milliseconds);
-        ratios.push_back(ready.milliseconds / bare.milliseconds);
-        themed_ratios.push_back(ready.milliseconds / styled.milliseconds);
-    }
-    std::printf("check\n");
-    PrintFigure("  start to ready for input", check);
-    PrintFigure("  minimal window program: start to ready for input", minimal);
-    PrintFigure("  the same with the themed common controls", themed);
-    std::printf("%-58s median %8.2f\n", "  ratio check / minimal window program (per run)", Median(ratios));
-    std::printf("%-58s median %8.2f\n", "  ratio check / themed minimal window program (per run)", Median(themed_ratios));
+bool CheckReady(const RunningProgram& program) { return ReadyForInput(program, morvane::check::kWindowClass); }
 
-    // Two queries in turn, so that each answer replaces a different one.
-    Query turns[] = {{"B3", "E7", "H2", {}}, {"A1", "C5", "Z9", {}}};
-    for (Query& query : turns) query.answer = morvane::AnswerQuery(*card_file, query.first, query.second, query.third);
-    Run started = TimeStart(directory, "check.exe", card_name,
-                            [](const RunningProgram& program) { return ReadyForInput(program, morvane::check::kWindowClass); });
-    HWND window = started.program ? WindowOfClass(*started.program, morvane::check::kWindowClass) : nullptr;
+// Starts check on the card and brings its window to the foreground.
+HWND StartedCheck(const std::string& directory, const std::string& card_name, std::optional<RunningProgram>& program) {
+    Run started = TimeStart(directory, "check.exe", card_name, CheckReady);
+    program = std::move(started.program);
+    HWND window = program ? WindowOfClass(*program, morvane::check::kWindowClass) : nullptr;
     if (!window || !morvane::test::BringToForeground(window)) {
         std::fprintf(stderr, "check did not come to the foreground\n");
-        return false;
+        return nullptr;
     }
+    return window;
+}
+
+// From Enter to the answer in the result box, two queries in turn, so that
+// each answer replaces a different one.
+bool BenchQueries(HWND window, const morvane::FilePath& card_file, const morvane::CardLock* lock, int queries) {
+    Query turns[] = {{"B3", "E7", "H2", {}}, {"A1", "C5", "Z9", {}}};
+    for (Query& query : turns)
+        query.answer = morvane::AnswerQueryInParts(card_file, lock, query.first, query.second, query.third).text;
     HWND boxes[] = {GetDlgItem(window, morvane::check::编辑框_坐标1), GetDlgItem(window, morvane::check::编辑框_坐标2),
                     GetDlgItem(window, morvane::check::编辑框_坐标3)};
     HWND result = GetDlgItem(window, morvane::check::编辑框_结果);
@@ -358,7 +340,113 @@ bool BenchCheck(const std::string& scratch, int runs, int queries) {
     PrintFigure("  Enter to the answer in the result box", latencies);
     std::printf("%-58s %8.1f ms  (90th percentile)\n", "", Percentile(latencies, 0.9));
     std::printf("%-58s median %8.3f ms\n", "  one read of the result box (the polling's step)", Median(reads));
-    return BenchTypedAnswer(window, directory, morvane::AnswerQuery(*card_file, "B3", "E7", "H2"), queries / 10);
+    return true;
+}
+
+// The locked cards of the bench: one the account's wrap opens, one only
+// the password opens, at the count calibrated here.
+constexpr wchar_t kBenchPassword[] = L"\u5bc6\u4fdd\u5361\u53e3\u4ee4";
+
+std::optional<morvane::CardLock> LockedCards(const morvane::FilePath& with_account, const morvane::FilePath& without,
+                                             const std::string& content, std::uint32_t& iterations) {
+    morvane::CardCipher& cipher = morvane::SystemCipher();
+    iterations = morvane::CalibratedIterations();
+    const std::optional<std::string> password = morvane::PasswordBytes(kBenchPassword);
+    morvane::PasswordKey key;
+    std::optional<morvane::CardLock> lock;
+    if (!password || !morvane::DerivePasswordKey(cipher, *password, iterations, key) ||
+        !morvane::SetCardPassword(cipher, lock, key, false) || !morvane::SaveLockedCard(*lock, without, "123456", content) ||
+        !lock->Rewrap(key, true) || !morvane::SaveLockedCard(*lock, with_account, "123456", content))
+        lock.reset();
+    return lock;
+}
+
+bool BenchCheck(const std::string& scratch, int runs, int queries) {
+    const std::string directory = Join(scratch, "check");
+    const std::string card_name = "网银卡", locked_name = "锁卡", prompted_name = "密码卡";
+    if (!CopyPrograms(directory, {"check.exe", "minimal_window.exe", "minimal_window_themed.exe"})) return false;
+    const std::string content = WholeCardContent();
+    const auto card_path = [&](const std::string& name) {
+        return morvane::CardFilePath(Wide(directory), Wide(name)).value_or(morvane::FilePath());
+    };
+    const morvane::FilePath card_file = card_path(card_name);
+    std::uint32_t iterations = 0;
+    const std::optional<morvane::CardLock> lock =
+        LockedCards(card_path(locked_name), card_path(prompted_name), content, iterations);
+    if (!morvane::SaveCard(card_file, "123456", content) || !lock) {
+        std::fprintf(stderr, "cannot save the cards in %s\n", directory.c_str());
+        return false;
+    }
+
+    std::vector<double> check, minimal, themed, ratios, themed_ratios, locked, locked_ratios;
+    const auto minimal_ready = [](const RunningProgram& program) {
+        return ReadyForInput(program, kMinimalWindowClass);
+    };
+    for (int run = 0; run <= runs; ++run) {
+        Run ready = TimeStart(directory, "check.exe", card_name, CheckReady);
+        ready.program.reset();
+        Run opened = TimeStart(directory, "check.exe", locked_name, CheckReady);
+        opened.program.reset();
+        Run bare = TimeStart(directory, "minimal_window.exe", "", minimal_ready);
+        bare.program.reset();
+        Run styled = TimeStart(directory, "minimal_window_themed.exe", "", minimal_ready);
+        styled.program.reset();
+        if (ready.milliseconds < 0 || opened.milliseconds < 0 || bare.milliseconds < 0 || styled.milliseconds < 0) {
+            std::fprintf(stderr, "check run %d did not finish\n", run);
+            return false;
+        }
+        if (run == 0) continue;
+        check.push_back(ready.milliseconds);
+        locked.push_back(opened.milliseconds);
+        minimal.push_back(bare.milliseconds);
+        themed.push_back(styled.milliseconds);
+        ratios.push_back(ready.milliseconds / bare.milliseconds);
+        themed_ratios.push_back(ready.milliseconds / styled.milliseconds);
+        locked_ratios.push_back(opened.milliseconds / ready.milliseconds);
+    }
+    std::printf("check\n");
+    PrintFigure("  start to ready for input", check);
+    PrintFigure("  minimal window program: start to ready for input", minimal);
+    PrintFigure("  the same with the themed common controls", themed);
+    std::printf("%-58s median %8.2f\n", "  ratio check / minimal window program (per run)", Median(ratios));
+    std::printf("%-58s median %8.2f\n", "  ratio check / themed minimal window program (per run)", Median(themed_ratios));
+
+    std::optional<RunningProgram> started;
+    HWND window = StartedCheck(directory, card_name, started);
+    if (!window || !BenchQueries(window, card_file, nullptr, queries) ||
+        !BenchTypedAnswer(window, directory, morvane::AnswerQuery(card_file, "B3", "E7", "H2"), queries / 10))
+        return false;
+    started.reset();
+
+    std::printf("check, a locked card\n");
+    PrintFigure("  start to ready for input, opened by the account's wrap", locked);
+    std::printf("%-58s median %8.2f\n", "  ratio to the plain card's start (per run)", Median(locked_ratios));
+    // The prompt's Enter to the window ready: a few runs, each a derivation.
+    std::vector<double> prompted;
+    for (int run = 0; run < std::min(runs, 7); ++run) {
+        Run start = TimeStart(directory, "check.exe", prompted_name, [](const RunningProgram& program) {
+            HWND prompt = program.FindDialog();
+            return prompt && GetDlgItem(prompt, IDC_PASSWORD) && morvane::test::BringToForeground(prompt);
+        });
+        HWND prompt = start.program ? start.program->FindDialog() : nullptr;
+        if (!prompt) {
+            std::fprintf(stderr, "no password prompt\n");
+            return false;
+        }
+        morvane::test::SetTextOf(GetDlgItem(prompt, IDC_PASSWORD), std::wstring_view(kBenchPassword));
+        const auto pressed = Clock::now();
+        morvane::test::PressEnter();
+        if (!PollUntil([&] { return CheckReady(*start.program); })) {
+            std::fprintf(stderr, "the query window did not come after the prompt\n");
+            return false;
+        }
+        prompted.push_back(MillisecondsSince(pressed));
+    }
+    char what[80];
+    std::snprintf(what, sizeof what, "  prompt's Enter to ready for input (%u iterations)", iterations);
+    PrintFigure(what, prompted);
+    window = StartedCheck(directory, locked_name, started);
+    return window && BenchQueries(window, card_path(locked_name), &*lock, queries);
 }
 
 }  // namespace
