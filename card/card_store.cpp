@@ -41,18 +41,13 @@ std::string ReadCardContent(const FilePath& card_file) { return ReadCardContent(
 
 CardRows SplitCardContent(std::string_view content) {
     CardRows result;
-    std::size_t start = 0;
-    while (start <= content.size()) {
-        std::size_t end = content.find_first_of("\r\n", start);
-        std::string_view line = content.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    TextLine line;
+    while (TakeLine(content, line)) {
         // A line that would read back empty (nothing, blanks, "") would end
         // the card at that row for every reader: it carries no row at all.
-        if (!ValueAsRead(line).empty()) {
-            if (static_cast<int>(result.rows.size()) == kMaxCardRows) return CardRows{};
-            result.rows.emplace_back(line);
-        }
-        if (end == std::string_view::npos) break;
-        start = end + ((content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n') ? 2 : 1);
+        if (ValueAsRead(line.text).empty()) continue;
+        if (static_cast<int>(result.rows.size()) == kMaxCardRows) return CardRows{};
+        result.rows.emplace_back(line.text);
     }
     result.ok = true;
     return result;

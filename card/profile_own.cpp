@@ -3,84 +3,27 @@
 // regard to ASCII case; blanks around names and values and one pair of
 // enclosing quotes are not part of the value; only the first section of a
 // name is looked in) and changes only the line it writes, as Windows does.
-#include <cstring>
 #include <optional>
 #include <vector>
 
 #include "file_ops.h"
 #include "profile.h"
+#include "profile_file.h"
 #include "profile_text.h"
-
-#ifdef _WIN32
-#include "text.h"
-#endif
 
 namespace morvane {
 
 namespace {
-
-// A file's text as GBK. A card file is GBK; one that a text editor saved as
-// "Unicode" (UTF-16 LE with its byte-order mark) is read as the platform's
-// INI functions read it, and stays UTF-16 when written. It is edited as GBK
-// in between, so a write refuses it while it holds a character GBK cannot
-// hold, which would be lost; a read gives '?' for that character, as the
-// platform's ANSI functions do.
-struct FileText {
-    std::string gbk;
-    bool utf16 = false;
-};
-
-enum class Use { kRead, kEdit };
-
-constexpr std::string_view kUtf16Mark = "\xFF\xFE";
-
-std::optional<FileText> LoadText(const FilePath& file, Use use) {
-    std::string bytes;
-    if (!files::ReadAll(file, bytes)) return std::nullopt;
-#ifdef _WIN32
-    if (bytes.starts_with(kUtf16Mark)) {
-        std::wstring wide((bytes.size() - kUtf16Mark.size()) / sizeof(wchar_t), L'\0');
-        std::memcpy(wide.data(), bytes.data() + kUtf16Mark.size(), wide.size() * sizeof(wchar_t));
-        if (use == Use::kRead) return FileText{GbkFromWideReplacing(wide), true};
-        std::optional<std::string> gbk = GbkFromWide(wide);
-        if (!gbk) return std::nullopt;
-        return FileText{std::move(*gbk), true};
-    }
-#endif
-    static_cast<void>(use);
-    return FileText{std::move(bytes), false};
-}
-
-bool StoreText(const FilePath& file, const FileText& text) {
-#ifdef _WIN32
-    if (text.utf16) {
-        const std::wstring wide = WideFromGbk(text.gbk);
-        std::string bytes(kUtf16Mark);
-        bytes.append(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
-        return files::WriteAll(file, bytes);
-    }
-#endif
-    return files::WriteAll(file, text.gbk);
-}
 
 struct Line {
     std::string text;
     std::string ending;  // "\r\n", "\n", "\r", or "" for a last line without one
 };
 
-std::vector<Line> SplitLines(const std::string& bytes) {
+std::vector<Line> SplitLines(std::string_view bytes) {
     std::vector<Line> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back({bytes.substr(start), ""});
-            break;
-        }
-        std::size_t ending_length = (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1;
-        lines.push_back({bytes.substr(start, end - start), bytes.substr(end, ending_length)});
-        start = end + ending_length;
-    }
+    TextLine line;
+    while (TakeLine(bytes, line)) lines.push_back({std::string(line.text), std::string(line.ending)});
     return lines;
 }
 
@@ -166,12 +109,9 @@ std::string FindValue(std::string_view file_text, std::string_view section, std:
     key = TrimProfileBlanks(key);
     if (key.empty()) return {};
     bool in_section = false;
-    std::string_view rest = file_text;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find_first_of("\r\n");
-        const std::string_view text = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        ProfileLine line = ParseProfileLine(text);
+    TextLine text;
+    while (TakeLine(file_text, text)) {
+        ProfileLine line = ParseProfileLine(text.text);
         if (line.kind == ProfileLine::Kind::kSection) {
             if (in_section) return {};
             in_section = EqualsIgnoringAsciiCase(line.name, section);
@@ -225,7 +165,7 @@ bool Profile::Apply(const FilePath& file, std::span<const Edit> edits) {
 }
 
 std::optional<std::vector<std::string>> TryReadOwnProfile(const FilePath& file, std::span<const Profile::Key> keys) {
-    const std::optional<FileText> file_text = LoadText(file, Use::kRead);
+    const std::optional<FileText> file_text = LoadText(file, TextUse::kRead);
     if (!file_text) return std::nullopt;
     std::vector<std::string> values(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) values[i] = FindValue(file_text->gbk, keys[i].section, keys[i].key);
@@ -244,7 +184,7 @@ bool ApplyOwnProfile(const FilePath& file, std::span<const Profile::Edit> edits)
     }
     FileText file_text;
     if (files::IsRegularFile(file)) {
-        std::optional<FileText> loaded = LoadText(file, Use::kEdit);
+        std::optional<FileText> loaded = LoadText(file, TextUse::kEdit);
         if (!loaded) return false;
         file_text = std::move(*loaded);
     }

@@ -1,5 +1,7 @@
 #include "profile_text.h"
 
+#include <algorithm>
+
 namespace morvane {
 
 namespace {
@@ -19,6 +21,16 @@ std::string ValueAsRead(std::string_view raw) {
         value.remove_suffix(1);
     }
     return std::string(value);
+}
+
+bool TakeLine(std::string_view& rest, TextLine& line) {
+    if (rest.empty()) return false;
+    const std::size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
+    std::size_t next = end;
+    if (next < rest.size() && rest[next++] == '\r' && next < rest.size() && rest[next] == '\n') ++next;
+    line = {rest.substr(0, end), rest.substr(end, next - end)};
+    rest.remove_prefix(next);
+    return true;
 }
 
 ProfileLine ParseProfileLine(std::string_view text) {

@@ -25,4 +25,15 @@ std::string ValueAsRead(std::string_view raw);
 
 ProfileLine ParseProfileLine(std::string_view text);
 
+// One line of a text, and what ends it: CR LF, a lone CR or a lone LF, as
+// the platform's INI functions break a file's lines and the editor a
+// card's content; "" for a last line without one.
+struct TextLine {
+    std::string_view text;
+    std::string_view ending;
+};
+
+// Takes the next line off the front of `rest`; false when `rest` is empty.
+bool TakeLine(std::string_view& rest, TextLine& line);
+
 }  // namespace morvane

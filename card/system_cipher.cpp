@@ -6,24 +6,15 @@
 #include <dpapi.h>
 #include <wincrypt.h>
 
+#include "handles.h"
 #include "system_library.h"
 
 namespace morvane {
 
 namespace {
 
-template <typename Function>
-Function Bcrypt(const char* name) {
-    return SystemFunction<Function>(L"bcrypt.dll", name);
-}
-
-template <typename Function>
-Function Crypt32(const char* name) {
-    return SystemFunction<Function>(L"crypt32.dll", name);
-}
-
-#define BCRYPT_FUNCTION(name) static const auto name##_ = Bcrypt<decltype(&name)>(#name)
-#define CRYPT32_FUNCTION(name) static const auto name##_ = Crypt32<decltype(&name)>(#name)
+constexpr wchar_t kBcrypt[] = L"bcrypt.dll";
+constexpr wchar_t kCrypt32[] = L"crypt32.dll";
 
 // Never null, also for no bytes: CNG takes a null output as a question for
 // its size, and checks no tag then.
@@ -36,8 +27,8 @@ ULONG Size(std::string_view bytes) { return static_cast<ULONG>(bytes.size()); }
 // Open for the program's life: they hold no secret.
 BCRYPT_ALG_HANDLE AesGcm() {
     static BCRYPT_ALG_HANDLE algorithm = [] {
-        BCRYPT_FUNCTION(BCryptOpenAlgorithmProvider);
-        BCRYPT_FUNCTION(BCryptSetProperty);
+        SYSTEM_FUNCTION(kBcrypt, BCryptOpenAlgorithmProvider);
+        SYSTEM_FUNCTION(kBcrypt, BCryptSetProperty);
         BCRYPT_ALG_HANDLE opened = nullptr;
         if (!BCryptOpenAlgorithmProvider_ || !BCryptSetProperty_ ||
             BCryptOpenAlgorithmProvider_(&opened, BCRYPT_AES_ALGORITHM, nullptr, 0) != 0)
@@ -53,7 +44,7 @@ BCRYPT_ALG_HANDLE AesGcm() {
 
 BCRYPT_ALG_HANDLE HmacSha256() {
     static BCRYPT_ALG_HANDLE algorithm = [] {
-        BCRYPT_FUNCTION(BCryptOpenAlgorithmProvider);
+        SYSTEM_FUNCTION(kBcrypt, BCryptOpenAlgorithmProvider);
         BCRYPT_ALG_HANDLE opened = nullptr;
         if (!BCryptOpenAlgorithmProvider_ ||
             BCryptOpenAlgorithmProvider_(&opened, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG) != 0)
@@ -69,8 +60,8 @@ BCRYPT_ALG_HANDLE HmacSha256() {
 using GcmFunction = decltype(&BCryptEncrypt);
 bool Gcm(GcmFunction crypt, const SecretKey& key, std::string_view nonce, std::string_view data,
          std::string_view input, char* output, unsigned char* tag) {
-    BCRYPT_FUNCTION(BCryptGenerateSymmetricKey);
-    BCRYPT_FUNCTION(BCryptDestroyKey);
+    SYSTEM_FUNCTION(kBcrypt, BCryptGenerateSymmetricKey);
+    SYSTEM_FUNCTION(kBcrypt, BCryptDestroyKey);
     BCRYPT_KEY_HANDLE aes = nullptr;
     if (!crypt || !AesGcm() || !BCryptGenerateSymmetricKey_ || !BCryptDestroyKey_ ||
         BCryptGenerateSymmetricKey_(AesGcm(), &aes, nullptr, 0, const_cast<PUCHAR>(key.Data()), kKeyBytes, 0) != 0)
@@ -94,7 +85,7 @@ bool Gcm(GcmFunction crypt, const SecretKey& key, std::string_view nonce, std::s
 class WindowsCipher final : public CardCipher {
 public:
     bool Random(std::span<char> bytes) override {
-        BCRYPT_FUNCTION(BCryptGenRandom);
+        SYSTEM_FUNCTION(kBcrypt, BCryptGenRandom);
         return BCryptGenRandom_ && BCryptGenRandom_(nullptr, reinterpret_cast<PUCHAR>(bytes.data()),
                                                     static_cast<ULONG>(bytes.size()),
                                                     BCRYPT_USE_SYSTEM_PREFERRED_RNG) == 0;
@@ -102,7 +93,7 @@ public:
 
     bool DeriveKey(std::string_view password, std::string_view salt, std::uint32_t iterations,
                    SecretKey& key) override {
-        BCRYPT_FUNCTION(BCryptDeriveKeyPBKDF2);
+        SYSTEM_FUNCTION(kBcrypt, BCryptDeriveKeyPBKDF2);
         return HmacSha256() && BCryptDeriveKeyPBKDF2_ &&
                BCryptDeriveKeyPBKDF2_(HmacSha256(), Bytes(password), Size(password), Bytes(salt), Size(salt),
                                       iterations, key.Data(), kKeyBytes, 0) == 0;
@@ -110,7 +101,7 @@ public:
 
     bool Seal(const SecretKey& key, std::string_view nonce, std::string_view plaintext, std::string_view data,
               std::string& sealed) override {
-        BCRYPT_FUNCTION(BCryptEncrypt);
+        SYSTEM_FUNCTION(kBcrypt, BCryptEncrypt);
         sealed.assign(plaintext.size() + kTagBytes, '\0');
         return Gcm(BCryptEncrypt_, key, nonce, data, plaintext, sealed.data(),
                    reinterpret_cast<unsigned char*>(sealed.data() + plaintext.size()));
@@ -118,7 +109,7 @@ public:
 
     bool Open(const SecretKey& key, std::string_view nonce, std::string_view sealed, std::string_view data,
               std::string& plaintext) override {
-        BCRYPT_FUNCTION(BCryptDecrypt);
+        SYSTEM_FUNCTION(kBcrypt, BCryptDecrypt);
         if (sealed.size() < kTagBytes) return false;
         unsigned char tag[kTagBytes];
         std::copy(sealed.end() - kTagBytes, sealed.end(), tag);
@@ -129,41 +120,41 @@ public:
     }
 
     bool ProtectForAccount(const SecretKey& key, std::string_view entropy, std::string& blob) override {
-        CRYPT32_FUNCTION(CryptProtectData);
+        SYSTEM_FUNCTION(kCrypt32, CryptProtectData);
         DATA_BLOB in{kKeyBytes, const_cast<BYTE*>(key.Data())};
         DATA_BLOB salt{Size(entropy), Bytes(entropy)};
         DATA_BLOB out{};
         if (!CryptProtectData_ ||
             !CryptProtectData_(&in, nullptr, &salt, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
             return false;
+        const UniqueLocalMemory owned(out.pbData);
         blob.assign(reinterpret_cast<const char*>(out.pbData), out.cbData);
-        LocalFree(out.pbData);
         return true;
     }
 
     bool OpenForAccount(std::string_view blob, std::string_view entropy, SecretKey& key) override {
-        CRYPT32_FUNCTION(CryptUnprotectData);
+        SYSTEM_FUNCTION(kCrypt32, CryptUnprotectData);
         DATA_BLOB in{Size(blob), Bytes(blob)};
         DATA_BLOB salt{Size(entropy), Bytes(entropy)};
         DATA_BLOB out{};
         if (!CryptUnprotectData_ ||
             !CryptUnprotectData_(&in, nullptr, &salt, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
             return false;
+        const UniqueLocalMemory owned(out.pbData);
         const bool whole = out.cbData == kKeyBytes;
         if (whole) std::copy(out.pbData, out.pbData + kKeyBytes, key.Data());
-        SecureZeroMemory(out.pbData, out.cbData);
-        LocalFree(out.pbData);
+        WipeBytes(out.pbData, out.cbData);
         return whole;
     }
 
     bool HideInMemory(SecretKey& key) override {
-        CRYPT32_FUNCTION(CryptProtectMemory);
+        SYSTEM_FUNCTION(kCrypt32, CryptProtectMemory);
         static_assert(kKeyBytes % CRYPTPROTECTMEMORY_BLOCK_SIZE == 0);
         return CryptProtectMemory_ && CryptProtectMemory_(key.Data(), kKeyBytes, CRYPTPROTECTMEMORY_SAME_PROCESS);
     }
 
     bool ShowInMemory(SecretKey& key) override {
-        CRYPT32_FUNCTION(CryptUnprotectMemory);
+        SYSTEM_FUNCTION(kCrypt32, CryptUnprotectMemory);
         return CryptUnprotectMemory_ &&
                CryptUnprotectMemory_(key.Data(), kKeyBytes, CRYPTPROTECTMEMORY_SAME_PROCESS);
     }

@@ -1,37 +1,33 @@
 #include "coordinate_box.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
-#include <memory>
 #include <string>
 
 #include "clipboard.h"
 #include "text.h"
-#include "window_scaffold.h"
+#include "window_text.h"
 
 namespace morvane::check {
 
 namespace {
 
-struct BoxState {
-    WNDPROC original = nullptr;
-    std::size_t limit = 0;
-};
+constexpr UINT_PTR kSubclassId = 2;  // apart from the clipboard's (1)
 
-BoxState& StateOf(HWND box) { return *reinterpret_cast<BoxState*>(GetWindowLongPtrW(box, GWLP_USERDATA)); }
-
-LRESULT CallOriginal(HWND box, UINT message, WPARAM wparam, LPARAM lparam) {
-    return CallWindowProcW(StateOf(box).original, box, message, wparam, lparam);
+// What a cracked message hands on to the edit control.
+LRESULT Forward(HWND box, UINT message, WPARAM wparam, LPARAM lparam) {
+    return DefSubclassProc(box, message, wparam, lparam);
 }
 
-// GBK bytes the box may still take in place of its selection. Text GBK
-// cannot hold (set from outside) leaves no room.
+// GBK bytes the box may still take in place of its selection, under the
+// limit MakeCoordinateBox gave it. Text GBK cannot hold (set from outside)
+// leaves no room.
 std::size_t RoomFor(HWND box) {
+    const auto limit = static_cast<std::size_t>(SendMessageW(box, EM_GETLIMITTEXT, 0, 0));
     std::wstring text = WindowText(box);
-    DWORD start = 0, end = 0;
-    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const auto [start, end] = EditSelection(box);
     if (start <= end && end <= text.size()) text.erase(start, end - start);
-    const std::size_t limit = StateOf(box).limit;
     const std::size_t kept = GbkLength(text).value_or(limit);
     return kept < limit ? limit - kept : 0;
 }
@@ -43,23 +39,22 @@ bool Fits(HWND box, wchar_t typed) {
     return length && RoomFor(box) >= *length;
 }
 
-// Not through the WM_CHAR cracker: without UNICODE it narrows the character
-// to a char.
-LRESULT OnChar(HWND box, WPARAM code, LPARAM lparam) {
-    const auto typed = static_cast<wchar_t>(code);
+void OnChar(HWND box, TCHAR typed, int repeats) {
     if (typed == L'\r') {
-        SendMessageW(GetParent(box), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), kCoordinateBoxEnter),
+        SendMessageW(GetParent(box), kCoordinateBoxEnter, static_cast<WPARAM>(GetDlgCtrlID(box)),
                      reinterpret_cast<LPARAM>(box));
-        return 0;
+        return;
     }
-    if (typed < 0x20 || typed == 0x7F) return CallOriginal(box, WM_CHAR, code, lparam);  // Backspace, Ctrl+V ...
+    if (typed < 0x20 || typed == 0x7F) {  // Backspace, Ctrl+V ...
+        FORWARD_WM_CHAR(box, typed, repeats, Forward);
+        return;
+    }
     // One at a time: a held key's repeat count must not take it past the room.
-    if (Fits(box, typed)) CallOriginal(box, WM_CHAR, code, MAKELPARAM(1, HIWORD(lparam)));
-    return 0;
+    if (Fits(box, typed)) FORWARD_WM_CHAR(box, typed, 1, Forward);
 }
 
 UINT OnGetDlgCode(HWND box, LPMSG message) {
-    UINT code = FORWARD_WM_GETDLGCODE(box, message, CallOriginal);
+    UINT code = FORWARD_WM_GETDLGCODE(box, message, Forward);
     // Enter must reach the box, not the dialog manager's default button.
     if (message && (message->message == WM_KEYDOWN || message->message == WM_CHAR) && message->wParam == VK_RETURN)
         code |= DLGC_WANTALLKEYS;
@@ -83,27 +78,27 @@ void OnPaste(HWND box) {
 }
 
 // An input method's result: in a Unicode window, one UTF-16 character.
+// windowsx.h has no cracker for it.
 LRESULT OnImeChar(HWND box, WPARAM code, LPARAM lparam) {
-    if (Fits(box, static_cast<wchar_t>(code))) return CallOriginal(box, WM_IME_CHAR, code, lparam);
-    return 0;
+    return Fits(box, static_cast<wchar_t>(code)) ? Forward(box, WM_IME_CHAR, code, lparam) : 0;
+}
+
+void OnNcDestroy(HWND box);
+
+LRESULT CALLBACK CoordinateBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    switch (message) {
+        HANDLE_MSG(box, WM_CHAR, OnChar);
+        HANDLE_MSG(box, WM_PASTE, OnPaste);
+        HANDLE_MSG(box, WM_GETDLGCODE, OnGetDlgCode);
+        HANDLE_MSG(box, WM_NCDESTROY, OnNcDestroy);
+        case WM_IME_CHAR: return OnImeChar(box, wParam, lParam);
+    }
+    return DefSubclassProc(box, message, wParam, lParam);
 }
 
 void OnNcDestroy(HWND box) {
-    std::unique_ptr<BoxState> state(&StateOf(box));
-    SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(state->original));
-    SetWindowLongPtrW(box, GWLP_USERDATA, 0);
-    CallWindowProcW(state->original, box, WM_NCDESTROY, 0, 0);
-}
-
-LRESULT CALLBACK CoordinateBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        HANDLE_MSG(box, WM_GETDLGCODE, OnGetDlgCode);
-        HANDLE_MSG(box, WM_PASTE, OnPaste);
-        HANDLE_MSG(box, WM_NCDESTROY, OnNcDestroy);
-        case WM_CHAR: return OnChar(box, wParam, lParam);
-        case WM_IME_CHAR: return OnImeChar(box, wParam, lParam);
-    }
-    return CallOriginal(box, message, wParam, lParam);
+    RemoveWindowSubclass(box, CoordinateBoxProc, kSubclassId);
+    FORWARD_WM_NCDESTROY(box, Forward);
 }
 
 }  // namespace
@@ -120,11 +115,7 @@ std::wstring_view FittingStart(std::wstring_view text, std::size_t room) {
 
 void MakeCoordinateBox(HWND edit, int limit) {
     SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
-    auto state = std::make_unique<BoxState>();
-    state->limit = static_cast<std::size_t>(limit);
-    state->original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(edit, GWLP_WNDPROC));
-    SetWindowLongPtrW(edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state.release()));
-    SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CoordinateBoxProc));
+    SetWindowSubclass(edit, CoordinateBoxProc, kSubclassId, 0);
 }
 
 }  // namespace morvane::check

@@ -6,18 +6,18 @@
 
 namespace morvane::check {
 
-// WM_COMMAND notification a coordinate box sends its parent when Enter
-// (character 13) is typed into it. Edit notifications lie below 0x1000.
-inline constexpr WORD kCoordinateBoxEnter = 0x7F00;
+// Sent to a coordinate box's parent when Enter (character 13) is typed into
+// it: wParam is the box's id, lParam the box.
+inline constexpr UINT kCoordinateBoxEnter = WM_APP;
 
-// Makes an edit control a coordinate box: it holds at most `limit` bytes of
-// GBK, a Chinese character 2, counted as the text would stand after typed
-// characters, WM_IME_CHAR and pastes replaced the selection (the edit
-// control's own limit counts UTF-16 units, so one Chinese character would
-// pass as one); a character GBK cannot hold never enters, since no card row
-// could be asked for with it. Enter is told to the parent instead of
-// beeping. The edit control's limit is set to `limit` too, for whoever reads
-// it back.
+// Makes an edit control a coordinate box (SetWindowSubclass): it holds at
+// most `limit` bytes of GBK, a Chinese character 2, counted as the text
+// would stand after typed characters, WM_IME_CHAR and pastes replaced the
+// selection (the edit control's own limit counts UTF-16 units, so one
+// Chinese character would pass as one); a character GBK cannot hold never
+// enters, since no card row could be asked for with it. Enter is told to
+// the parent (kCoordinateBoxEnter) instead of beeping. The edit control's
+// limit is set to `limit` too, for whoever reads it back.
 void MakeCoordinateBox(HWND edit, int limit);
 
 // The longest start of `text` that is whole characters GBK can hold, no line

@@ -16,12 +16,15 @@
 #include "check_controls.h"
 #include "check_resources.h"
 #include "clipboard.h"
+#include "command_line.h"
+#include "control_layout.h"
 #include "coordinate_box.h"
+#include "focus_keeper.h"
 #include "lookup.h"
 #include "paths.h"
 #include "text.h"
 #include "typing_target.h"
-#include "window_scaffold.h"
+#include "window_text.h"
 #include "wipe.h"
 
 namespace morvane::check {
@@ -57,10 +60,11 @@ constexpr int kCoordinateBoxes[] = {编辑框_坐标1, 编辑框_坐标2, 编辑
 
 constexpr int kWindowLeft = 50, kWindowTop = 50, kWindowWidth = 157, kWindowHeight = 160;
 
-constexpr KeyCommand kKeyCommands[] = {
-    // key      Ctrl  Shift  command
-    {VK_RETURN, true, false, kTypeAnswerCommand},
-    {VK_RETURN, true, true,  kTypeAnswerInFieldsCommand},
+// Also items of the system menu: they arrive as WM_SYSCOMMAND.
+constexpr ACCEL kKeyChords[] = {
+    // modifiers                     key        command
+    {FVIRTKEY | FCONTROL,          VK_RETURN, kTypeAnswerCommand},
+    {FVIRTKEY | FCONTROL | FSHIFT, VK_RETURN, kTypeAnswerInFieldsCommand},
 };
 
 struct SystemMenuItem {
@@ -157,7 +161,7 @@ QueryAnswer RunQuery(HWND window) {
     QueryAnswer answer = AnswerQueryInParts(card_file, card_lock ? &*card_lock : nullptr,
                                             CoordinateText(window, 编辑框_坐标1), CoordinateText(window, 编辑框_坐标2),
                                             CoordinateText(window, 编辑框_坐标3));
-    SetDlgItemTextW(window, 编辑框_结果, WideFromGbk(answer.text).c_str());
+    SetControlText(window, 编辑框_结果, WideFromGbk(answer.text).c_str());
     if (answer.state == CardState::kDamaged) Tell(window, kDamagedCardText, MB_ICONERROR);
     if (answer.state == CardState::kNewerVersion) Tell(window, kNewerCardText, MB_ICONERROR);
     return answer;
@@ -216,9 +220,6 @@ BOOL OnCreate(HWND window, LPCREATESTRUCT create) {
 
 void OnCommand(HWND window, int id, HWND, UINT code) {
     if (id == 按钮_查询 && code == BN_CLICKED) RunQuery(window);
-    if (id == kTypeAnswerCommand || id == kTypeAnswerInFieldsCommand)
-        QueryAndType(window, id == kTypeAnswerInFieldsCommand);
-    if (IsCoordinateBox(id) && code == kCoordinateBoxEnter) RunQuery(window);
     if (IsCoordinateBox(id) && code == EN_SETFOCUS) SendDlgItemMessageW(window, id, EM_SETSEL, 0, -1);
     if (id == 编辑框_坐标1 && code == EN_CHANGE) AdvanceFocus(window, 编辑框_坐标1, 编辑框_坐标2);
     if (id == 编辑框_坐标2 && code == EN_CHANGE) AdvanceFocus(window, 编辑框_坐标2, 编辑框_坐标3);
@@ -240,7 +241,8 @@ void OnActivate(HWND window, UINT state, HWND, BOOL minimized) {
 
 void OnTimer(HWND window, UINT id) { foreground.OnTimer(window, id); }
 
-// The low four bits of a system command are the system's own.
+// The key chords arrive here too, as items of the system menu. The low four
+// bits of a system command are the system's own.
 void OnSysCommand(HWND window, UINT command, int x, int y) {
     const UINT item = command & 0xFFF0;
     if (item == kTypeAnswerCommand || item == kTypeAnswerInFieldsCommand) {
@@ -268,6 +270,7 @@ LRESULT CALLBACK QueryWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         case WM_ACTIVATE:
             HANDLE_WM_ACTIVATE(window, wParam, lParam, OnActivate);
             return 0;
+        case kCoordinateBoxEnter: RunQuery(window); return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -276,6 +279,6 @@ LRESULT CALLBACK QueryWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 const ProgramWindow kQueryWindow = {kWindowClass,  QueryWindowProc, IDI_CHECK, L"", kProgramWindowStyle,
                                     {kWindowLeft, kWindowTop}, {kWindowWidth, kWindowHeight}, ICC_STANDARD_CLASSES,
-                                    kKeyCommands};
+                                    kKeyChords};
 
 }  // namespace morvane::check

@@ -1,10 +1,11 @@
 #include "typing_target.h"
 
-#include <memory>
+#include <dwmapi.h>
+
 #include <iterator>
 #include <string>
-#include <type_traits>
 
+#include "handles.h"
 #include "system_library.h"
 
 namespace morvane::check {
@@ -12,11 +13,6 @@ namespace morvane::check {
 namespace {
 
 constexpr UINT kForegroundLookMilliseconds = 250;
-
-struct HandleDeleter {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using UniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleDeleter>;
 
 DWORD ProcessOf(HWND window) {
     DWORD process_id = 0;
@@ -41,11 +37,11 @@ bool IsShellWindow(HWND window) {
 // Windows 8 and later hide the windows of other virtual desktops and of
 // suspended store apps by cloaking them; before, and under wine, none is.
 bool IsCloaked(HWND window) {
-    using GetAttribute = HRESULT(WINAPI*)(HWND, DWORD, void*, DWORD);
-    static const auto get_attribute = SystemFunction<GetAttribute>(L"dwmapi.dll", "DwmGetWindowAttribute");
+    SYSTEM_FUNCTION(L"dwmapi.dll", DwmGetWindowAttribute);
     constexpr DWORD kCloaked = 14;  // DWMWA_CLOAKED
     DWORD cloaked = 0;
-    return get_attribute && SUCCEEDED(get_attribute(window, kCloaked, &cloaked, sizeof cloaked)) && cloaked != 0;
+    return DwmGetWindowAttribute_ && SUCCEEDED(DwmGetWindowAttribute_(window, kCloaked, &cloaked, sizeof cloaked)) &&
+           cloaked != 0;
 }
 
 bool RunsAMorvaneProgram(DWORD process_id) {
@@ -54,7 +50,7 @@ bool RunsAMorvaneProgram(DWORD process_id) {
     // Longer than any program directory a card file path fits in.
     wchar_t image[1024];
     auto size = static_cast<DWORD>(std::size(image));
-    return QueryFullProcessImageNameW(process.get(), 0, image, &size) &&
+    return QueryFullProcessImageNameW(process.Get(), 0, image, &size) &&
            IsMorvaneProgramFile(std::wstring_view(image, size));
 }
 
@@ -81,12 +77,11 @@ bool IsFitToTypeInto(HWND window) {
 
 std::optional<DWORD> IntegrityLevelOf(DWORD process_id) {
     const UniqueHandle process = OpenForQuery(process_id);
-    HANDLE opened = nullptr;
-    if (!process || !OpenProcessToken(process.get(), TOKEN_QUERY, &opened)) return std::nullopt;
-    const UniqueHandle token(opened);
+    UniqueHandle token;
+    if (!process || !OpenProcessToken(process.Get(), TOKEN_QUERY, token.Receive())) return std::nullopt;
     alignas(TOKEN_MANDATORY_LABEL) unsigned char buffer[sizeof(TOKEN_MANDATORY_LABEL) + SECURITY_MAX_SID_SIZE];
     DWORD size = 0;
-    if (!GetTokenInformation(token.get(), TokenIntegrityLevel, buffer, sizeof buffer, &size)) return std::nullopt;
+    if (!GetTokenInformation(token.Get(), TokenIntegrityLevel, buffer, sizeof buffer, &size)) return std::nullopt;
     const PSID label = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(buffer)->Label.Sid;
     if (!label || !IsValidSid(label)) return std::nullopt;
     const UCHAR count = *GetSidSubAuthorityCount(label);

@@ -58,8 +58,8 @@ endfunction()
 # through MorvaneEntry (above), its resources compiled from a UTF-8 .rc,
 # linked statically, stripped, built as above and linked with the _program
 # variants of the DEPENDS libraries.
-# -municode only at the link: as a compile option it would define UNICODE,
-# and every call names its W function itself. The manifest template gets the
+# -municode at the link takes the C runtime's wide entry, which calls
+# wWinMain; UNICODE is defined for every Windows build (the top CMakeLists). The manifest template gets the
 # build's processor (MORVANE_MANIFEST_ARCHITECTURE) and lands, without its
 # comments and blanks, in the binary directory under its name without ".in",
 # where the .rc finds it.

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "window_scaffold.h"
+#include "window_text.h"
 
 namespace morvane {
 
@@ -57,8 +57,7 @@ DWORD PutMarkedText(HWND owner, const std::wstring& text) {
 bool IsReadOnly(HWND box) { return (GetWindowLongPtrW(box, GWL_STYLE) & ES_READONLY) != 0; }
 
 std::wstring SelectionOf(HWND box) {
-    DWORD start = 0, end = 0;
-    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    auto [start, end] = EditSelection(box);
     const std::wstring text = WindowText(box);
     if (end > text.size()) end = static_cast<DWORD>(text.size());
     return start < end ? text.substr(start, end - start) : std::wstring();

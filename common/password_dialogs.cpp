@@ -5,8 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "handles.h"
 #include "text.h"
-#include "window_scaffold.h"
+#include "window_text.h"
 #include "wipe.h"
 
 namespace morvane {
@@ -40,7 +41,7 @@ std::wstring PasswordText(HWND dialog, int box) {
 // Says `text` in the dialog, and gives the first box the focus with its
 // text selected, as the dialog manager does.
 void SayAndRetry(HWND dialog, const wchar_t* text) {
-    SetDlgItemTextW(dialog, IDC_PASSWORD_MESSAGE, text);
+    SetControlText(dialog, IDC_PASSWORD_MESSAGE, text);
     SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDC_PASSWORD)), TRUE);
 }
 
@@ -54,11 +55,10 @@ void FitLabelToItsText(HWND dialog, int id) {
     MapWindowRect(HWND_DESKTOP, dialog, &place);
     const std::wstring text = WindowText(label);
     RECT needed{0, 0, place.right - place.left, 0};
-    if (HDC dc = GetDC(label)) {
-        const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
-        DrawTextW(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
-        SelectObject(dc, previous);
-        ReleaseDC(label, dc);
+    if (const DeviceContext dc(label); dc.Get()) {
+        const HGDIOBJ previous = SelectObject(dc.Get(), GetWindowFont(label));
+        DrawTextW(dc.Get(), text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+        SelectObject(dc.Get(), previous);
     }
     const int grow = needed.bottom - (place.bottom - place.top);
     if (grow <= 0) return;
@@ -87,7 +87,7 @@ BOOL OnInitDialog(HWND dialog, HWND, LPARAM param) {
         text += *state.card_name;
         text += L"”已加密，请输入密码：";
         SetWindowTextW(dialog, state.card_name->c_str());
-        SetDlgItemTextW(dialog, IDC_PROMPT_TEXT, text.c_str());
+        SetControlText(dialog, IDC_PROMPT_TEXT, text.c_str());
         FitLabelToItsText(dialog, IDC_PROMPT_TEXT);
         // Before the program's window shows, the prompt is what the taskbar
         // and Alt+Tab offer.

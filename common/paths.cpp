@@ -4,12 +4,6 @@
 
 #include "ascii.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace morvane {
 
 namespace {
@@ -37,24 +31,6 @@ FilePath DirectoryOfProgramFile(FilePathView program_file) {
     const std::size_t cut = program_file.rfind(kPathSeparator);
     if (cut == FilePathView::npos) return {};
     return FilePath(program_file.substr(0, cut));
-}
-
-FilePath ProgramDirectory() {
-    FilePath buffer(260, PathChar('\0'));
-    for (;;) {
-#ifdef _WIN32
-        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return {};
-#else
-        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (length < 0) return {};
-#endif
-        if (static_cast<std::size_t>(length) < buffer.size()) {
-            buffer.resize(static_cast<std::size_t>(length));
-            return DirectoryOfProgramFile(buffer);
-        }
-        buffer.resize(buffer.size() * 2);
-    }
 }
 
 bool IsPlainCardName(FilePathView name) {

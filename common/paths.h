@@ -5,19 +5,17 @@
 // functions take any file name whatever the system's code page, and bytes
 // elsewhere. A card name is a path piece too: it names its card file.
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace morvane {
 
-#ifdef _WIN32
-using PathChar = wchar_t;
-inline constexpr PathChar kPathSeparator = L'\\';
-#else
-using PathChar = char;
-inline constexpr PathChar kPathSeparator = '/';
-#endif
+// The system's own, as the standard library knows them: wchar_t and \ on
+// Windows, char and / elsewhere.
+using PathChar = std::filesystem::path::value_type;
+inline constexpr PathChar kPathSeparator = std::filesystem::path::preferred_separator;
 using FilePath = std::basic_string<PathChar>;
 using FilePathView = std::basic_string_view<PathChar>;
 

@@ -70,6 +70,10 @@ namespace {
 // program's folder nor the current one, nor PATH (see common/system_library.h).
 // SetDefaultDllDirectories is there from Windows 8, and on Windows 7 with
 // KB2533623; before that only the current folder leaves the search.
+// Looked up here by hand, not with SYSTEM_FUNCTION: this runs before the C
+// runtime has started and before the stack guard is seeded, where a
+// function-local static and a stack-protected call have nothing to stand on,
+// and kernel32 is loaded already.
 __attribute__((no_stack_protector)) void RestrictDllSearchToSystemFolder() {
     using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
     const auto set_default_directories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(

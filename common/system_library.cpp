@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "paths.h"
+
 namespace morvane {
 
 HMODULE LoadSystemLibrary(const wchar_t* name) {
@@ -12,8 +14,14 @@ HMODULE LoadSystemLibrary(const wchar_t* name) {
     const UINT length = GetSystemDirectoryW(path.data(), MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return nullptr;
     path.resize(length);
-    path.append(L"\\").append(name);
+    path += kPathSeparator;
+    path += name;
     return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+FARPROC SystemProcedure(const wchar_t* library, const char* name) {
+    HMODULE module = LoadSystemLibrary(library);
+    return module ? GetProcAddress(module, name) : nullptr;
 }
 
 }  // namespace morvane

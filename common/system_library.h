@@ -1,5 +1,6 @@
 #pragma once
-// DLLs from the system folder alone.
+// DLLs from the system folder alone, and the functions looked up in them at
+// run time.
 //
 // Windows looks for a DLL loaded by bare name in the program's own folder
 // first, and in the current folder, where a portable program often lies
@@ -8,8 +9,15 @@
 // common/program_runtime.cpp), and imports only DLLs that Windows never
 // takes from the program's folder: the known DLLs, and comctl32 version 6,
 // which the manifest binds from the side-by-side store. Any other DLL is
-// loaded here, after the restriction, from the system folder.
+// loaded here, after the restriction, from the system folder; so are the
+// functions of newer Windows versions than the programs need (Windows 7).
 #include <windows.h>
+
+// Declares `function_` here: `function` of the system DLL `library`
+// (L"bcrypt.dll"), looked up at its first use and kept, of the function's
+// own type; null where the DLL or the function is missing.
+#define SYSTEM_FUNCTION(library, function) \
+    static const auto function##_ = ::morvane::SystemFunction<decltype(&function)>(library, #function)
 
 namespace morvane {
 
@@ -17,13 +25,11 @@ namespace morvane {
 // loaded for the program's life.
 HMODULE LoadSystemLibrary(const wchar_t* name);
 
-// A function of a system DLL that the program does not import, as a
-// pointer of its own type, or null.
+FARPROC SystemProcedure(const wchar_t* library, const char* name);
+
 template <typename Function>
 Function SystemFunction(const wchar_t* library, const char* name) {
-    HMODULE module = LoadSystemLibrary(library);
-    const FARPROC found = module ? GetProcAddress(module, name) : nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(SystemProcedure(library, name)));
 }
 
 }  // namespace morvane

@@ -55,10 +55,13 @@ std::optional<std::size_t> GbkLength(std::wstring_view text) {
 // it would pass every test under wine, whose kernel32 has it, and keep the
 // programs from starting on Windows 7.
 std::optional<std::string> PasswordBytes(std::wstring_view password) {
-    using NormalizeStringFunction = int(WINAPI*)(NORM_FORM, LPCWSTR, int, LPWSTR, int);
-    static const NormalizeStringFunction normalize = [] {
-        const auto of_kernel32 = SystemFunction<NormalizeStringFunction>(L"kernel32.dll", "NormalizeString");
-        return of_kernel32 ? of_kernel32 : SystemFunction<NormalizeStringFunction>(L"normaliz.dll", "NormalizeString");
+    static const auto normalize = [] {
+        {
+            SYSTEM_FUNCTION(L"kernel32.dll", NormalizeString);
+            if (NormalizeString_) return NormalizeString_;
+        }
+        SYSTEM_FUNCTION(L"normaliz.dll", NormalizeString);
+        return NormalizeString_;
     }();
     if (password.empty()) return std::string();
     std::wstring normal(password.size() * 3, L'\0');

@@ -16,8 +16,11 @@
 #include "password_dialogs.h"
 #include "paths.h"
 #include "system_cipher.h"
+#include "command_line.h"
+#include "control_layout.h"
+#include "focus_keeper.h"
 #include "text.h"
-#include "window_scaffold.h"
+#include "window_text.h"
 
 namespace morvane::create {
 
@@ -66,8 +69,6 @@ std::vector<FilePath> saved_card_files;
 FocusKeeper focus_keeper;
 ScaledLayout window_layout{kLayout, {kWindowWidth, kWindowHeight}};
 
-void SetControlText(HWND window, int id, const std::wstring& text) { SetDlgItemTextW(window, id, text.c_str()); }
-
 // The boxes take as much text as an edit control can hold, not 32767
 // characters. What is copied from the content box, the whole grid, stays out
 // of clipboard history, but on the clipboard: it is copied into other cards.
@@ -104,9 +105,9 @@ StartUp OpenCard(HWND window, const std::wstring& card_name) {
     const CardText card = ReadCard(*card_file, card_lock ? &*card_lock : nullptr);
     if (card.state == CardState::kNewerVersion) return EndWith(kNewerCardText);
     if (card.state == CardState::kDamaged) return EndWith(kDamagedCardText);
-    SetControlText(window, 编辑框_密保卡名, card_name);
-    SetControlText(window, 编辑框_序列号, WideFromGbk(card.serial_number));
-    SetControlText(window, 编辑框_密保卡内容, WideFromGbk(card.content));
+    SetControlText(window, 编辑框_密保卡名, card_name.c_str());
+    SetControlText(window, 编辑框_序列号, WideFromGbk(card.serial_number).c_str());
+    SetControlText(window, 编辑框_密保卡内容, WideFromGbk(card.content).c_str());
     SendDlgItemMessageW(window, 复选框_密码保护, BM_SETCHECK, card_lock ? BST_CHECKED : BST_UNCHECKED, 0);
     SetWindowTextW(window, (L"编辑密保卡 - 密保卡：" + card_name).c_str());
     SetControlText(window, 按钮_finish, L"保存密保卡");

@@ -1,5 +1,5 @@
 #pragma once
-#include "window_scaffold.h"
+#include "program_window.h"
 
 namespace morvane::create {
 

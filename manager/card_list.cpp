@@ -4,19 +4,14 @@
 #include <shlwapi.h>
 
 #include <algorithm>
-#include <memory>
 
 #include "ascii.h"
+#include "handles.h"
 #include "system_library.h"
 
 namespace morvane::manager {
 
 namespace {
-
-struct SearchCloser {
-    void operator()(HANDLE search) const { FindClose(search); }
-};
-using SearchHandle = std::unique_ptr<void, SearchCloser>;
 
 // Characters that no comparison takes as part of a number or joins with
 // the next one (as "ch" sorts as one letter in some locales).
@@ -32,11 +27,11 @@ constexpr bool EndsAComparedToken(wchar_t c) {
 // under wine instead of 30. Names it holds equal (card01 and card1) keep one
 // order whatever the search returned first.
 bool ShownBefore(const std::wstring& a, const std::wstring& b) {
-    static const auto logical_order = SystemFunction<decltype(&StrCmpLogicalW)>(L"shlwapi.dll", "StrCmpLogicalW");
-    if (!logical_order) return a < b;
+    SYSTEM_FUNCTION(L"shlwapi.dll", StrCmpLogicalW);
+    if (!StrCmpLogicalW_) return a < b;
     auto same = static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
     while (same > 0 && !EndsAComparedToken(a[same - 1])) --same;
-    const int order = logical_order(a.c_str() + same, b.c_str() + same);
+    const int order = StrCmpLogicalW_(a.c_str() + same, b.c_str() + same);
     return order != 0 ? order < 0 : a < b;
 }
 
@@ -51,17 +46,14 @@ std::wstring CardNameOf(std::wstring_view file_name) { return std::wstring(file_
 
 std::vector<std::wstring> ListCardNames(FilePathView program_directory) {
     std::vector<std::wstring> names;
-    const FilePath pattern = CardStoreDirectory(program_directory) + L"\\*.ini";
+    const FilePath pattern = CardStoreDirectory(program_directory) + kPathSeparator + L"*.ini";
     WIN32_FIND_DATAW found;
-    SearchHandle search(FindFirstFileW(pattern.c_str(), &found));
-    if (search.get() == INVALID_HANDLE_VALUE) {
-        search.release();
-        return names;
-    }
+    const UniqueSearch search(FindFirstFileW(pattern.c_str(), &found));
+    if (!search) return names;
     do {
         if (IsCardFileName(found.cFileName, found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             names.push_back(CardNameOf(found.cFileName));
-    } while (FindNextFileW(search.get(), &found));
+    } while (FindNextFileW(search.Get(), &found));
     // A stable sort stays within the array even for an order that is not
     // strict, which a system's comparison need not promise.
     std::stable_sort(names.begin(), names.end(), ShownBefore);

@@ -6,21 +6,10 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include <memory>
-
+#include "handles.h"
 #include "system_library.h"
 
 namespace morvane::manager {
-
-namespace {
-
-struct Releaser {
-    void operator()(IUnknown* object) const { object->Release(); }
-};
-template <typename Interface>
-using ComPointer = std::unique_ptr<Interface, Releaser>;
-
-}  // namespace
 
 std::wstring CardArgument(std::wstring_view card_name) {
     if (card_name.find(L' ') == std::wstring_view::npos) return std::wstring(card_name);
@@ -34,7 +23,7 @@ std::wstring EditCommandLine(std::wstring_view card_name) { return L"create.exe 
 std::wstring CreateCommandLine() { return L"create.exe -c"; }
 
 bool StartProgram(FilePathView program_directory, std::wstring_view program, std::wstring command_line) {
-    const FilePath application = FilePath(program_directory) + L"\\" + std::wstring(program);
+    const FilePath application = FilePath(program_directory) + kPathSeparator + std::wstring(program);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
@@ -72,9 +61,9 @@ CardDeletion DeleteCardFile(HWND owner, FilePathView program_directory, std::wst
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();
     operation.fFlags = FOF_ALLOWUNDO | FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_WANTNUKEWARNING;
-    static const auto file_operation = SystemFunction<decltype(&SHFileOperationW)>(L"shell32.dll", "SHFileOperationW");
-    if (!file_operation) return CardDeletion::kFailed;
-    file_operation(&operation);
+    SYSTEM_FUNCTION(L"shell32.dll", SHFileOperationW);
+    if (!SHFileOperationW_) return CardDeletion::kFailed;
+    SHFileOperationW_(&operation);
     // The file itself says what happened: the shell's result codes differ
     // between versions, and a success that left the card would be no
     // success to the user.
@@ -83,30 +72,29 @@ CardDeletion DeleteCardFile(HWND owner, FilePathView program_directory, std::wst
 }
 
 FilePath DesktopShortcutPath(std::wstring_view card_name) {
-    static const auto folder_path = SystemFunction<decltype(&SHGetFolderPathW)>(L"shell32.dll", "SHGetFolderPathW");
+    SYSTEM_FUNCTION(L"shell32.dll", SHGetFolderPathW);
     wchar_t desktop[MAX_PATH] = {};
-    if (!folder_path || FAILED(folder_path(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, desktop)))
+    if (!SHGetFolderPathW_ ||
+        FAILED(SHGetFolderPathW_(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, desktop)))
         return {};
-    return desktop + (L"\\" + std::wstring(card_name) + L".lnk");
+    return desktop + (kPathSeparator + std::wstring(card_name) + L".lnk");
 }
 
 bool MakeDesktopShortcut(FilePathView program_directory, std::wstring_view card_name) {
     const FilePath shortcut_file = DesktopShortcutPath(card_name);
     if (shortcut_file.empty()) return false;
-    IShellLinkW* raw_link = nullptr;
+    ComPointer<IShellLinkW> link;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&raw_link))))
+                                reinterpret_cast<void**>(link.Receive()))))
         return false;
-    ComPointer<IShellLinkW> link(raw_link);
-    const FilePath target = FilePath(program_directory) + L"\\check.exe";
+    const FilePath target = FilePath(program_directory) + kPathSeparator + L"check.exe";
     const std::wstring description = L"密保卡" + std::wstring(card_name);
     const std::wstring arguments = CardArgument(card_name);
     if (FAILED(link->SetPath(target.c_str())) || FAILED(link->SetDescription(description.c_str())) ||
         FAILED(link->SetArguments(arguments.c_str())))
         return false;
-    IPersistFile* raw_file = nullptr;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&raw_file)))) return false;
-    ComPointer<IPersistFile> file(raw_file);
+    ComPointer<IPersistFile> file;
+    if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.Receive())))) return false;
     return SUCCEEDED(file->Save(shortcut_file.c_str(), TRUE));
 }
 

@@ -12,8 +12,10 @@
 #include "commands.h"
 #include "manager_controls.h"
 #include "manager_resources.h"
+#include "control_layout.h"
+#include "focus_keeper.h"
 #include "paths.h"
-#include "window_scaffold.h"
+#include "window_text.h"
 
 namespace morvane::manager {
 

@@ -80,12 +80,12 @@ std::optional<VersionBlock> ReadVersionBlock(const std::string& file) {
 struct DataModule {
     HMODULE module;
     explicit DataModule(const std::string& file)
-        : module(LoadLibraryExA(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {}
+        : module(LoadLibraryExW(Wide(file).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {}
     ~DataModule() {
         if (module) FreeLibrary(module);
     }
-    std::optional<std::string> Resource(LPCSTR type, LPCSTR name) const {
-        HRSRC found = FindResourceA(module, name, type);
+    std::optional<std::string> Resource(LPCWSTR type, LPCWSTR name) const {
+        HRSRC found = FindResourceW(module, name, type);
         if (!found) return std::nullopt;
         HGLOBAL loaded = LoadResource(module, found);
         const char* bytes = static_cast<const char*>(LockResource(loaded));
@@ -115,7 +115,7 @@ struct IconImage {
 // An icon image as Windows loads it, whether stored as a bitmap or, as the
 // programs store theirs, as a PNG.
 std::optional<IconImage> ReadIconImage(const DataModule& module, WORD id) {
-    std::optional<std::string> image = module.Resource(RT_ICON, MAKEINTRESOURCEA(id));
+    std::optional<std::string> image = module.Resource(RT_ICON, MAKEINTRESOURCEW(id));
     if (!image) return std::nullopt;
     HICON icon = CreateIconFromResourceEx(reinterpret_cast<PBYTE>(image->data()), static_cast<DWORD>(image->size()),
                                           TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR);
@@ -254,9 +254,9 @@ std::vector<Import> Imports(const PeFile& pe) {
 }
 
 // The first numbered resource name: the program's icon, the one Explorer shows.
-BOOL CALLBACK TakeFirstName(HMODULE, LPCSTR, LPSTR name, LONG_PTR found) {
+BOOL CALLBACK TakeFirstName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) {
     if (!IS_INTRESOURCE(name)) return TRUE;
-    *reinterpret_cast<LPSTR*>(found) = name;
+    *reinterpret_cast<LPWSTR*>(found) = name;
     return FALSE;
 }
 
@@ -305,8 +305,8 @@ TEST_P(ProgramResourcesTest, VersionBlockIs1000InChinesePrc) {
 TEST_P(ProgramResourcesTest, IconHas48And32Images32BitsWithAlpha) {
     DataModule module(ProgramFile());
     ASSERT_NE(module.module, nullptr);
-    LPSTR first_group = nullptr;
-    EnumResourceNamesA(module.module, RT_GROUP_ICON, TakeFirstName, reinterpret_cast<LONG_PTR>(&first_group));
+    LPWSTR first_group = nullptr;
+    EnumResourceNamesW(module.module, RT_GROUP_ICON, TakeFirstName, reinterpret_cast<LONG_PTR>(&first_group));
     ASSERT_NE(first_group, nullptr) << "no icon group with a number";
     std::optional<std::string> group = module.Resource(RT_GROUP_ICON, first_group);
     ASSERT_TRUE(group);
@@ -332,7 +332,7 @@ TEST_P(ProgramResourcesTest, IconHas48And32Images32BitsWithAlpha) {
 TEST_P(ProgramResourcesTest, ManifestAsksForCommonControls6) {
     DataModule module(ProgramFile());
     ASSERT_NE(module.module, nullptr);
-    std::optional<std::string> manifest = module.Resource(RT_MANIFEST, MAKEINTRESOURCEA(1));
+    std::optional<std::string> manifest = module.Resource(RT_MANIFEST, MAKEINTRESOURCEW(1));
     ASSERT_TRUE(manifest) << "no manifest with id 1";
     const std::size_t dependency = manifest->find("Microsoft.Windows.Common-Controls");
     ASSERT_NE(dependency, std::string::npos);
@@ -363,7 +363,7 @@ std::string ManifestElement(const std::string& manifest, const std::string& name
 TEST_P(ProgramResourcesTest, ManifestDeclaresDpiAwarenessInvokerRightsAndWindows7To11) {
     DataModule module(ProgramFile());
     ASSERT_NE(module.module, nullptr);
-    std::optional<std::string> manifest = module.Resource(RT_MANIFEST, MAKEINTRESOURCEA(1));
+    std::optional<std::string> manifest = module.Resource(RT_MANIFEST, MAKEINTRESOURCEW(1));
     ASSERT_TRUE(manifest) << "no manifest with id 1";
     EXPECT_EQ(ManifestElement(*manifest, "dpiAwareness"),
               "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
@@ -398,7 +398,7 @@ TEST_P(ProgramResourcesTest, IsBuiltForItsBuildsProcessorAndItsManifestSaysSo) {
     EXPECT_EQ(pe->optional_header_magic, GetParam().architecture.optional_header_magic);
     DataModule module(ProgramFile());
     ASSERT_NE(module.module, nullptr);
-    std::optional<std::string> manifest = module.Resource(RT_MANIFEST, MAKEINTRESOURCEA(1));
+    std::optional<std::string> manifest = module.Resource(RT_MANIFEST, MAKEINTRESOURCEW(1));
     ASSERT_TRUE(manifest) << "no manifest with id 1";
     const std::string identity = ManifestElement(*manifest, "assemblyIdentity");
     EXPECT_NE(identity.find("processorArchitecture=\"" + std::string(GetParam().architecture.manifest_name) + "\""),

@@ -1,5 +1,9 @@
-// The window scaffolding of the programs, on windows of the test process.
-#include "window_scaffold.h"
+// The windows' shared code, on windows of the test process.
+#include "control_layout.h"
+#include "dpi.h"
+#include "focus_keeper.h"
+#include "program_window.h"
+#include "window_text.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +18,7 @@
 namespace morvane {
 namespace {
 
-// The icon of window_scaffold_test.rc.
+// The icon of shared_window_test.rc.
 constexpr int kTestIcon = 1;
 constexpr wchar_t kPlainClass[] = L"MorvaneScaffoldTestWindow";
 
@@ -371,7 +375,7 @@ TEST_F(MessageLoopTest, AKeyCommandRunsOncePerPressNotOnRepeats) {
     window_class.hInstance = ThisProgram();
     window_class.lpszClassName = kName;
     ASSERT_TRUE(RegisterClassExW(&window_class));
-    constexpr KeyCommand kCommands[] = {{VK_RETURN, false, false, 0x100}, {VK_RETURN, true, false, 0x110}};
+    constexpr ACCEL kCommands[] = {{FVIRTKEY, VK_RETURN, 0x100}, {FVIRTKEY | FCONTROL, VK_RETURN, 0x110}};
     struct Press {
         LPARAM lparam;
         int commands;
