@@ -47,7 +47,7 @@ int ScaleToDpi(int layout_pixels, UINT dpi) {
 UINT SystemDpi() {
     SYSTEM_FUNCTION(L"user32.dll", GetDpiForSystem);
     if (GetDpiForSystem_) return GetDpiForSystem_();
-    const ScreenContext screen;
+    const DeviceContext screen;
     const int dpi = screen.Get() ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 0;
     return dpi > 0 ? static_cast<UINT>(dpi) : kLayoutDpi;
 }

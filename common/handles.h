@@ -112,7 +112,6 @@ private:
     HWND window_;
     HDC dc_;
 };
-using ScreenContext = DeviceContext;
 
 // COM on this thread for as long as it lives.
 class ComApartment {

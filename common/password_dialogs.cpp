@@ -116,7 +116,7 @@ void OnCommand(HWND dialog, int id, HWND, UINT) {
         if (password != repeated) return SayAndRetry(dialog, kDifferentPasswordsText);
         HWND ok = GetDlgItem(dialog, IDOK);
         EnableWindow(ok, FALSE);
-        const HCURSOR previous = SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));  // IDC_WAIT
+        const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
         std::optional<std::string> bytes = PasswordBytes(password);
         if (!bytes)
             state.outcome = Unlocking::kNotOpened;
