@@ -34,6 +34,9 @@ constexpr std::string_view kAccountKeyEntropy = "Morvane account key\n";
 constexpr std::string_view kHeaderData = "Morvane header\n";
 constexpr std::string_view kValueData = "Morvane value\n";
 
+// The header's numbers by hand: std::from_chars and std::to_chars, with
+// their tables, would add a kilobyte to each program.
+
 // Digits only, at most `most`.
 bool ReadDecimal(std::string_view text, std::uint32_t most, std::uint32_t& number) {
     if (text.empty() || text.size() > 10) return false;
@@ -86,11 +89,15 @@ void ParseLockHeader(std::span<const std::string> values, CardValues& read) {
 // The header as its tag and every value authenticate it: all of it but the
 // account wrap, which DPAPI checks itself, and the tag.
 std::string HeaderText(const LockHeader& header) {
-    std::string text = "Lock=1\nCardId=";
+    std::string text = "Lock=";
+    AppendDecimal(text, kLockVersion);
+    text += "\nCardId=";
     AppendBase64(text, header.card_id);
     text += "\nRows=";
     AppendDecimal(text, static_cast<std::uint32_t>(header.rows));
-    text += "\nKdf=PBKDF2-SHA256\nIterations=";
+    text += "\nKdf=";
+    text += kKdf;
+    text += "\nIterations=";
     AppendDecimal(text, header.iterations);
     text += "\nSalt=";
     AppendBase64(text, header.salt);
@@ -136,9 +143,11 @@ bool OpenWithNonce(CardCipher& cipher, const SecretKey& key, std::string_view se
            cipher.Open(key, sealed.substr(0, kNonceBytes), sealed.substr(kNonceBytes), data, plaintext);
 }
 
-bool HeaderHolds(CardCipher& cipher, const SecretKey& card_key, const LockHeader& header) {
+// The header's tag opens under the card key to the header's card id.
+bool HeaderHolds(CardCipher& cipher, const SecretKey& card_key, const LockHeader& header,
+                 const std::string& header_text) {
     std::string card_id;
-    return OpenWithNonce(cipher, card_key, header.header_tag, HeaderTagData(HeaderText(header)), card_id) &&
+    return OpenWithNonce(cipher, card_key, header.header_tag, HeaderTagData(header_text), card_id) &&
            card_id == header.card_id;
 }
 
@@ -160,10 +169,7 @@ std::string_view SealedKeyName(const Profile::Key& key, char& letter, int& row) 
 bool OpenValues(CardCipher& cipher, const SecretKey& card_key, const LockHeader& header,
                 std::span<const Profile::Key> keys, std::vector<std::string>& values) {
     const std::string header_text = HeaderText(header);
-    std::string card_id;
-    if (!OpenWithNonce(cipher, card_key, header.header_tag, HeaderTagData(header_text), card_id) ||
-        card_id != header.card_id)
-        return false;
+    if (!HeaderHolds(cipher, card_key, header, header_text)) return false;
     const std::string data_prefix = ValueDataPrefix(header, header_text);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         char letter = 0;
@@ -186,7 +192,7 @@ bool OpenValues(CardCipher& cipher, const SecretKey& card_key, const LockHeader&
 }
 
 Unlocking OpenLock(CardCipher& cipher, const LockHeader& header, SecretKey card_key, std::optional<CardLock>& lock) {
-    if (!HeaderHolds(cipher, card_key, header) || !cipher.HideInMemory(card_key)) return Unlocking::kDamaged;
+    if (!HeaderHolds(cipher, card_key, header, HeaderText(header)) || !cipher.HideInMemory(card_key)) return Unlocking::kDamaged;
     lock.emplace(cipher, std::move(card_key), header);
     return Unlocking::kOpened;
 }

@@ -1,7 +1,11 @@
 #include "card_store.h"
 
+#include <array>
+#include <span>
+
 #include "card_lock.h"
 #include "file_ops.h"
+#include "function_ref.h"
 #include "paths.h"
 #include "profile_text.h"
 
@@ -14,30 +18,33 @@ static_assert(kRowLetters.size() == kMaxCardRows);
 
 constexpr std::string_view RowKey(int row_number) { return kRowLetters.substr(static_cast<std::size_t>(row_number - 1), 1); }
 
+// The serial number's key, then the rows' A to Z.
+constexpr auto kCardKeys = [] {
+    std::array<Profile::Key, 1 + kMaxCardRows> keys{Profile::Key{kInfoSection, kSerialNumberKey}};
+    for (int row = 1; row <= kMaxCardRows; ++row) keys[static_cast<std::size_t>(row)] = {kCardSection, RowKey(row)};
+    return keys;
+}();
+
+// The rows up to the first empty one, joined with CR LF.
+std::string JoinedRows(std::span<const std::string> rows) {
+    std::string content;
+    for (const std::string& row : rows) {
+        if (row.empty()) break;
+        if (!content.empty()) content += "\r\n";
+        content += row;
+    }
+    return content;
+}
+
 }  // namespace
 
 std::string RowLetter(int row_number) { return std::string(RowKey(row_number)); }
 
 bool CardFileExists(const FilePath& card_file) { return files::IsRegularFile(card_file); }
 
-std::string ReadSerialNumber(const FilePath& card_file) {
-    const Profile::Key serial_number{kInfoSection, kSerialNumberKey};
-    return std::move(ReadOwnProfile(card_file, std::span(&serial_number, 1)).front());
-}
-
 std::string ReadCardContent(Profile& profile, const FilePath& card_file) {
-    std::vector<Profile::Key> rows;
-    for (int row = 1; row <= kMaxCardRows; ++row) rows.push_back({kCardSection, RowKey(row)});
-    std::string content;
-    for (const std::string& value : profile.ReadValues(card_file, rows)) {
-        if (value.empty()) break;
-        if (!content.empty()) content += "\r\n";
-        content += value;
-    }
-    return content;
+    return JoinedRows(profile.ReadValues(card_file, std::span(kCardKeys).subspan(1)));
 }
-
-std::string ReadCardContent(const FilePath& card_file) { return ReadCardContent(OwnProfile(), card_file); }
 
 CardRows SplitCardContent(std::string_view content) {
     CardRows result;
@@ -72,8 +79,7 @@ bool WriteCard(Profile* profile, const FilePath& file, std::string_view serial_n
 // `write_scratch`, then swaps it in with one rename. The scratch name has
 // one length whatever the card name's, so that IsOpenableCardFile can vouch
 // for it; it never ends in ".ini", so the manager does not list it.
-using ScratchWriter = bool (*)(const void* context, const FilePath& scratch);
-bool ReplaceCardFile(const FilePath& card_file, ScratchWriter write_scratch, const void* context) {
+bool ReplaceCardFile(const FilePath& card_file, FunctionRef<bool(const FilePath& scratch)> write_scratch) {
     if (!IsOpenableCardFile(card_file)) return false;
     const std::size_t cut = card_file.rfind(kPathSeparator);
     if (cut == FilePath::npos || !files::IsDirectory(card_file.substr(0, cut))) return false;
@@ -81,7 +87,7 @@ bool ReplaceCardFile(const FilePath& card_file, ScratchWriter write_scratch, con
 
     const FilePath scratch = card_file.substr(0, cut + 1) + PathFromAscii("~" + files::UniqueSuffix() + ".tmp");
     static_assert(1 + files::kUniqueSuffixBytes + 4 == kScratchFileNameLength);
-    bool ok = write_scratch(context, scratch);
+    bool ok = write_scratch(scratch);
     // Out of the search index before it is the card, so that a card file is
     // never there to be indexed; after the last write, which may make the
     // file anew without its attributes.
@@ -91,13 +97,6 @@ bool ReplaceCardFile(const FilePath& card_file, ScratchWriter write_scratch, con
     ok = ok && files::FlushToDisk(scratch) && files::Replace(scratch, card_file);
     if (!ok) files::Remove(scratch);
     return ok;
-}
-
-template <typename Write>
-bool ReplaceCardFile(const FilePath& card_file, const Write& write) {
-    return ReplaceCardFile(
-        card_file, [](const void* context, const FilePath& scratch) { return (*static_cast<const Write*>(context))(scratch); },
-        &write);
 }
 
 // A save from a copy of the old card, so that lines it does not own stay.
@@ -136,16 +135,11 @@ bool SaveLockedCard(const CardLock& lock, const FilePath& card_file, std::string
 }
 
 CardText ReadCard(const FilePath& card_file, const CardLock* lock) {
-    Profile::Key keys[1 + kMaxCardRows] = {{kInfoSection, kSerialNumberKey}};
-    for (int row = 1; row <= kMaxCardRows; ++row) keys[row] = {kCardSection, RowKey(row)};
-    CardValues read = ReadCardValues(card_file, keys, lock);
+    CardValues read = ReadCardValues(card_file, kCardKeys, lock);
     CardText card{read.state, {}, {}};
     if (read.values.empty()) return card;
     card.serial_number = std::move(read.values.front());
-    for (std::size_t row = 1; row < read.values.size() && !read.values[row].empty(); ++row) {
-        if (row > 1) card.content += "\r\n";
-        card.content += read.values[row];
-    }
+    card.content = JoinedRows(std::span(read.values).subspan(1));
     return card;
 }
 

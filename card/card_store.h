@@ -20,13 +20,9 @@ std::string RowLetter(int row_number);
 
 bool CardFileExists(const FilePath& card_file);
 
-// The serial number; "" when the file or the key is missing.
-std::string ReadSerialNumber(const FilePath& card_file);
-
 // The card rows A, B, C ... up to the first empty or missing one, at most
 // 26, joined with CR LF; never ends in a line break.
 std::string ReadCardContent(Profile& profile, const FilePath& card_file);
-std::string ReadCardContent(const FilePath& card_file);
 
 // Splits card content into rows at CR LF, lone CR and lone LF. Empty lines
 // (and lines that would read back empty: blanks only, "") carry no row and

@@ -6,6 +6,8 @@
 #include <dpapi.h>
 #include <wincrypt.h>
 
+#include <cwchar>
+
 #include "handles.h"
 #include "system_library.h"
 
@@ -24,33 +26,29 @@ PUCHAR Bytes(std::string_view bytes) {
 }
 ULONG Size(std::string_view bytes) { return static_cast<ULONG>(bytes.size()); }
 
-// Open for the program's life: they hold no secret.
+// An algorithm provider, open for the program's life: it holds no secret.
+// Null where it cannot be opened, or set to `chaining_mode`.
+BCRYPT_ALG_HANDLE OpenAlgorithm(const wchar_t* algorithm, ULONG flags, const wchar_t* chaining_mode = nullptr) {
+    SYSTEM_FUNCTION(kBcrypt, BCryptOpenAlgorithmProvider);
+    SYSTEM_FUNCTION(kBcrypt, BCryptSetProperty);
+    BCRYPT_ALG_HANDLE opened = nullptr;
+    if (!BCryptOpenAlgorithmProvider_ || !BCryptSetProperty_ ||
+        BCryptOpenAlgorithmProvider_(&opened, algorithm, nullptr, flags) != 0)
+        return nullptr;
+    if (chaining_mode &&
+        BCryptSetProperty_(opened, BCRYPT_CHAINING_MODE, reinterpret_cast<PUCHAR>(const_cast<wchar_t*>(chaining_mode)),
+                           static_cast<ULONG>((std::wcslen(chaining_mode) + 1) * sizeof(wchar_t)), 0) != 0)
+        return nullptr;
+    return opened;
+}
+
 BCRYPT_ALG_HANDLE AesGcm() {
-    static BCRYPT_ALG_HANDLE algorithm = [] {
-        SYSTEM_FUNCTION(kBcrypt, BCryptOpenAlgorithmProvider);
-        SYSTEM_FUNCTION(kBcrypt, BCryptSetProperty);
-        BCRYPT_ALG_HANDLE opened = nullptr;
-        if (!BCryptOpenAlgorithmProvider_ || !BCryptSetProperty_ ||
-            BCryptOpenAlgorithmProvider_(&opened, BCRYPT_AES_ALGORITHM, nullptr, 0) != 0)
-            return BCRYPT_ALG_HANDLE{};
-        const wchar_t mode[] = BCRYPT_CHAIN_MODE_GCM;
-        if (BCryptSetProperty_(opened, BCRYPT_CHAINING_MODE, reinterpret_cast<PUCHAR>(const_cast<wchar_t*>(mode)),
-                               sizeof mode, 0) != 0)
-            return BCRYPT_ALG_HANDLE{};
-        return opened;
-    }();
+    static const BCRYPT_ALG_HANDLE algorithm = OpenAlgorithm(BCRYPT_AES_ALGORITHM, 0, BCRYPT_CHAIN_MODE_GCM);
     return algorithm;
 }
 
 BCRYPT_ALG_HANDLE HmacSha256() {
-    static BCRYPT_ALG_HANDLE algorithm = [] {
-        SYSTEM_FUNCTION(kBcrypt, BCryptOpenAlgorithmProvider);
-        BCRYPT_ALG_HANDLE opened = nullptr;
-        if (!BCryptOpenAlgorithmProvider_ ||
-            BCryptOpenAlgorithmProvider_(&opened, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG) != 0)
-            return BCRYPT_ALG_HANDLE{};
-        return opened;
-    }();
+    static const BCRYPT_ALG_HANDLE algorithm = OpenAlgorithm(BCRYPT_SHA256_ALGORITHM, BCRYPT_ALG_HANDLE_HMAC_FLAG);
     return algorithm;
 }
 

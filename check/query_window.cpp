@@ -122,19 +122,16 @@ enum class StartUpOutcome { kReady, kCancelled, kFailed };
 // the password opens it. Nothing more is read before the first query.
 StartUpOutcome OpenCard(HWND window, const std::wstring& card_name, const FilePath& path) {
     const CardValues read = ReadLockHeader(path);
-    switch (read.state) {
-        case CardState::kPlain: return StartUpOutcome::kReady;
-        case CardState::kLocked: break;
-        case CardState::kUnreadable: Tell(window, kLoadFailureText, MB_ICONERROR); return StartUpOutcome::kFailed;
-        case CardState::kNewerVersion: Tell(window, kNewerCardText, MB_ICONERROR); return StartUpOutcome::kFailed;
-        case CardState::kDamaged: Tell(window, kDamagedCardText, MB_ICONERROR); return StartUpOutcome::kFailed;
+    const wchar_t* refusal = read.state == CardState::kUnreadable ? kLoadFailureText : RefusalText(read.state);
+    if (!refusal && read.state == CardState::kLocked) {
+        switch (UnlockCard(window, card_name, read.header, card_lock)) {
+            case Unlocking::kOpened: break;
+            case Unlocking::kNotOpened: return StartUpOutcome::kCancelled;
+            case Unlocking::kDamaged: refusal = kDamagedCardText; break;
+        }
     }
-    switch (UnlockCard(window, card_name, read.header, card_lock)) {
-        case Unlocking::kOpened: return StartUpOutcome::kReady;
-        case Unlocking::kNotOpened: return StartUpOutcome::kCancelled;
-        case Unlocking::kDamaged: break;
-    }
-    Tell(window, kDamagedCardText, MB_ICONERROR);
+    if (!refusal) return StartUpOutcome::kReady;
+    Tell(window, refusal, MB_ICONERROR);
     return StartUpOutcome::kFailed;
 }
 
@@ -162,8 +159,7 @@ QueryAnswer RunQuery(HWND window) {
                                             CoordinateText(window, 编辑框_坐标1), CoordinateText(window, 编辑框_坐标2),
                                             CoordinateText(window, 编辑框_坐标3));
     SetControlText(window, 编辑框_结果, WideFromGbk(answer.text).c_str());
-    if (answer.state == CardState::kDamaged) Tell(window, kDamagedCardText, MB_ICONERROR);
-    if (answer.state == CardState::kNewerVersion) Tell(window, kNewerCardText, MB_ICONERROR);
+    if (const wchar_t* refusal = RefusalText(answer.state)) Tell(window, refusal, MB_ICONERROR);
     return answer;
 }
 
@@ -179,7 +175,7 @@ void QueryAndType(HWND window, bool in_fields) {
         Wipe(answer.text);
         for (std::wstring& key : keys) Wipe(key);
     });
-    if (answer.prompt || answer.state == CardState::kDamaged || answer.state == CardState::kNewerVersion) return;
+    if (answer.prompt || RefusalText(answer.state)) return;
     if (!answer.IsWhole()) return Tell(window, kNotWholeText, MB_ICONWARNING);
     HWND target = foreground.Target();
     if (!target) return Tell(window, kNoTargetText, MB_ICONWARNING);

@@ -59,10 +59,11 @@ endfunction()
 # linked statically, stripped, built as above and linked with the _program
 # variants of the DEPENDS libraries.
 # -municode at the link takes the C runtime's wide entry, which calls
-# wWinMain; UNICODE is defined for every Windows build (the top CMakeLists). The manifest template gets the
-# build's processor (MORVANE_MANIFEST_ARCHITECTURE) and lands, without its
-# comments and blanks, in the binary directory under its name without ".in",
-# where the .rc finds it.
+# wWinMain; UNICODE is defined for every Windows build (the top
+# CMakeLists.txt). The manifest template gets the build's processor
+# (MORVANE_MANIFEST_ARCHITECTURE) and lands, without its comments and
+# blanks, in the binary directory under its name without ".in", where the
+# .rc finds it.
 function(morvane_add_program target)
   cmake_parse_arguments(P "" "OUTPUT_NAME;RC;MANIFEST" "SOURCES;DEPENDS;LIBS" ${ARGN})
   add_executable(${target} WIN32 ${P_SOURCES} ${P_RC} "${PROJECT_SOURCE_DIR}/common/program_runtime.cpp")

@@ -14,6 +14,14 @@ namespace morvane {
 inline constexpr wchar_t kDamagedCardText[] = L"密保卡文件已损坏或被改动，无法读出！";
 inline constexpr wchar_t kNewerCardText[] = L"这张密保卡由更新版本的 Morvane 加密，请用新版本打开。";
 
+// What is said of a card that reads in `state` and cannot be used: damaged,
+// or locked by a newer Morvane; null for any other state.
+inline const wchar_t* RefusalText(CardState state) {
+    if (state == CardState::kDamaged) return kDamagedCardText;
+    if (state == CardState::kNewerVersion) return kNewerCardText;
+    return nullptr;
+}
+
 // kNotOpened: the user cancelled the prompt.
 Unlocking UnlockCard(HWND owner, const std::wstring& card_name, const LockHeader& header, std::optional<CardLock>& lock);
 

@@ -21,22 +21,15 @@ constexpr wchar_t kDifferentPasswordsText[] = L"两次输入的密码不一样�
 // One procedure runs both dialogs: the prompt has a `check`, 设置密码 a
 // `set`.
 struct DialogState {
-    const std::wstring* card_name;
-    PasswordCheck check = nullptr;
-    PasswordSetter set = nullptr;
+    const std::wstring* card_name = nullptr;
+    const PasswordCheck* check = nullptr;
+    const PasswordSetter* set = nullptr;
     bool account = false;
-    void* context;
-    Unlocking outcome = Unlocking::kNotOpened;  // the prompt's; 设置密码's: kOpened when set
+    Unlocking unlocking = Unlocking::kNotOpened;
+    NewPasswordOutcome new_password = NewPasswordOutcome::kCancelled;
 };
 
 DialogState& StateOf(HWND dialog) { return *reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
-
-// A password box's text, which the caller wipes.
-std::wstring PasswordText(HWND dialog, int box) {
-    std::wstring text(kMaxPasswordCharacters + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(GetDlgItem(dialog, box), text.data(), static_cast<int>(text.size()))));
-    return text;
-}
 
 // Says `text` in the dialog, and gives the first box the focus with its
 // text selected, as the dialog manager does.
@@ -81,7 +74,7 @@ BOOL OnInitDialog(HWND dialog, HWND, LPARAM param) {
     const DialogState& state = StateOf(dialog);
     for (int box : {IDC_PASSWORD, IDC_REPEATED_PASSWORD})
         SendDlgItemMessageW(dialog, box, EM_LIMITTEXT, kMaxPasswordCharacters, 0);
-    SendDlgItemMessageW(dialog, IDC_ACCOUNT_KEY, BM_SETCHECK, state.account ? BST_CHECKED : BST_UNCHECKED, 0);
+    CheckDlgButton(dialog, IDC_ACCOUNT_KEY, state.account ? BST_CHECKED : BST_UNCHECKED);
     if (state.check) {
         std::wstring text = L"密保卡“";
         text += *state.card_name;
@@ -105,8 +98,8 @@ void OnCommand(HWND dialog, int id, HWND, UINT) {
     DialogState& state = StateOf(dialog);
     if (id != IDOK && id != IDCANCEL) return;
     if (id == IDOK) {
-        std::wstring password = PasswordText(dialog, IDC_PASSWORD);
-        std::wstring repeated = state.set ? PasswordText(dialog, IDC_REPEATED_PASSWORD) : password;
+        std::wstring password = ControlText(dialog, IDC_PASSWORD);
+        std::wstring repeated = state.set ? ControlText(dialog, IDC_REPEATED_PASSWORD) : password;
         const AtScopeExit wipe([&] {
             Wipe(password);
             Wipe(repeated);
@@ -118,20 +111,18 @@ void OnCommand(HWND dialog, int id, HWND, UINT) {
         EnableWindow(ok, FALSE);
         const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
         std::optional<std::string> bytes = PasswordBytes(password);
-        if (!bytes)
-            state.outcome = Unlocking::kNotOpened;
-        else if (state.check)
-            state.outcome = state.check(state.context, *bytes);
-        else
-            state.outcome = state.set(state.context, *bytes, SendDlgItemMessageW(dialog, IDC_ACCOUNT_KEY, BM_GETCHECK, 0, 0) == BST_CHECKED)
-                                ? Unlocking::kOpened
-                                : Unlocking::kDamaged;
+        if (bytes && state.check) {
+            state.unlocking = (*state.check)(*bytes);
+        } else if (bytes) {
+            const bool set = (*state.set)(*bytes, IsDlgButtonChecked(dialog, IDC_ACCOUNT_KEY) == BST_CHECKED);
+            state.new_password = set ? NewPasswordOutcome::kSet : NewPasswordOutcome::kFailed;
+        }
         if (bytes) Wipe(*bytes);
         SetCursor(previous);
         EnableWindow(ok, TRUE);
-        if (state.outcome == Unlocking::kNotOpened) return SayAndRetry(dialog, kWrongPasswordText);
-    } else {
-        state.outcome = Unlocking::kNotOpened;
+        // Text that is no whole UTF-16 makes no key: it is a wrong password.
+        if (!bytes || (state.check && state.unlocking == Unlocking::kNotOpened))
+            return SayAndRetry(dialog, kWrongPasswordText);
     }
     for (int box : {IDC_PASSWORD, IDC_REPEATED_PASSWORD})
         if (HWND found = GetDlgItem(dialog, box)) SetWindowTextW(found, L"");
@@ -154,25 +145,12 @@ DialogState RunDialog(HWND owner, int template_id, DialogState state) {
 
 }  // namespace
 
-Unlocking AskForCardPassword(HWND owner, const std::wstring& card_name, PasswordCheck check, void* context) {
-    DialogState state;
-    state.card_name = &card_name;
-    state.check = check;
-    state.context = context;
-    return RunDialog(owner, IDD_CARD_PASSWORD, state).outcome;
+Unlocking AskForCardPassword(HWND owner, const std::wstring& card_name, PasswordCheck check) {
+    return RunDialog(owner, IDD_CARD_PASSWORD, {.card_name = &card_name, .check = &check}).unlocking;
 }
 
-NewPasswordOutcome AskForNewPassword(HWND owner, bool account, PasswordSetter set, void* context) {
-    DialogState state;
-    state.set = set;
-    state.account = account;
-    state.context = context;
-    switch (RunDialog(owner, IDD_NEW_PASSWORD, state).outcome) {
-        case Unlocking::kOpened: return NewPasswordOutcome::kSet;
-        case Unlocking::kDamaged: return NewPasswordOutcome::kFailed;
-        case Unlocking::kNotOpened: break;
-    }
-    return NewPasswordOutcome::kCancelled;
+NewPasswordOutcome AskForNewPassword(HWND owner, bool account, PasswordSetter set) {
+    return RunDialog(owner, IDD_NEW_PASSWORD, {.set = &set, .account = account}).new_password;
 }
 
 }  // namespace morvane

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "ascii.h"
+#include "paths_platform.h"
 
 namespace morvane {
 
@@ -31,6 +32,19 @@ FilePath DirectoryOfProgramFile(FilePathView program_file) {
     const std::size_t cut = program_file.rfind(kPathSeparator);
     if (cut == FilePathView::npos) return {};
     return FilePath(program_file.substr(0, cut));
+}
+
+FilePath ProgramDirectory() {
+    FilePath buffer(260, PathChar('\0'));
+    for (;;) {
+        const std::size_t length = platform::ProgramFileName(buffer);
+        if (length == 0) return {};
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return DirectoryOfProgramFile(buffer);
+        }
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
 bool IsPlainCardName(FilePathView name) {

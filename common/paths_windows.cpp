@@ -1,21 +1,12 @@
-// The program directory on Windows.
+// The program's path on Windows.
 #include <windows.h>
 
-#include "paths.h"
+#include "paths_platform.h"
 
 namespace morvane {
 
-FilePath ProgramDirectory() {
-    FilePath buffer(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return {};
-        if (length < buffer.size()) {
-            buffer.resize(length);
-            return DirectoryOfProgramFile(buffer);
-        }
-        buffer.resize(buffer.size() * 2);
-    }
+std::size_t platform::ProgramFileName(std::span<PathChar> buffer) {
+    return GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
 }
 
 }  // namespace morvane

@@ -11,14 +11,14 @@
 #include "card_store.h"
 #include "card_unlock.h"
 #include "clipboard.h"
+#include "command_line.h"
+#include "control_layout.h"
 #include "create_controls.h"
 #include "create_resources.h"
+#include "focus_keeper.h"
 #include "password_dialogs.h"
 #include "paths.h"
 #include "system_cipher.h"
-#include "command_line.h"
-#include "control_layout.h"
-#include "focus_keeper.h"
 #include "text.h"
 #include "window_text.h"
 
@@ -87,7 +87,7 @@ StartUp EndWith(const wchar_t* text) {
     return StartUp::kEndProgram;
 }
 
-bool IsLocked(HWND window) { return SendDlgItemMessageW(window, 复选框_密码保护, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool IsLocked(HWND window) { return IsDlgButtonChecked(window, 复选框_密码保护) == BST_CHECKED; }
 
 // A locked card is opened by the account's wrap, else by its password,
 // before the boxes are filled.
@@ -95,20 +95,18 @@ StartUp OpenCard(HWND window, const std::wstring& card_name) {
     std::optional<FilePath> card_file = CardFilePath(card_name);
     if (!card_file || !CardFileExists(*card_file)) return EndWith(L"密保卡不存在！\r\n点击确定退出程序");
     const CardValues header = ReadLockHeader(*card_file);
-    if (header.state == CardState::kNewerVersion) return EndWith(kNewerCardText);
-    if (header.state == CardState::kDamaged) return EndWith(kDamagedCardText);
+    if (const wchar_t* refusal = RefusalText(header.state)) return EndWith(refusal);
     if (header.state == CardState::kLocked) {
         const Unlocking unlocked = UnlockCard(window, card_name, header.header, card_lock);
         if (unlocked == Unlocking::kNotOpened) return StartUp::kEndProgram;
         if (unlocked == Unlocking::kDamaged) return EndWith(kDamagedCardText);
     }
     const CardText card = ReadCard(*card_file, card_lock ? &*card_lock : nullptr);
-    if (card.state == CardState::kNewerVersion) return EndWith(kNewerCardText);
-    if (card.state == CardState::kDamaged) return EndWith(kDamagedCardText);
+    if (const wchar_t* refusal = RefusalText(card.state)) return EndWith(refusal);
     SetControlText(window, 编辑框_密保卡名, card_name.c_str());
     SetControlText(window, 编辑框_序列号, WideFromGbk(card.serial_number).c_str());
     SetControlText(window, 编辑框_密保卡内容, WideFromGbk(card.content).c_str());
-    SendDlgItemMessageW(window, 复选框_密码保护, BM_SETCHECK, card_lock ? BST_CHECKED : BST_UNCHECKED, 0);
+    CheckDlgButton(window, 复选框_密码保护, card_lock ? BST_CHECKED : BST_UNCHECKED);
     SetWindowTextW(window, (L"编辑密保卡 - 密保卡：" + card_name).c_str());
     SetControlText(window, 按钮_finish, L"保存密保卡");
     edit_mode = true;

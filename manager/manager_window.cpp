@@ -10,10 +10,10 @@
 
 #include "card_list.h"
 #include "commands.h"
-#include "manager_controls.h"
-#include "manager_resources.h"
 #include "control_layout.h"
 #include "focus_keeper.h"
+#include "manager_controls.h"
+#include "manager_resources.h"
 #include "paths.h"
 #include "window_text.h"
 
