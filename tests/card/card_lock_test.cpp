@@ -2,6 +2,7 @@
 // format must find out, and opened by the account's wrap or the password.
 #include <gtest/gtest.h>
 
+#include "card_file_text.h"
 #include "card_store.h"
 #include "ciphers.h"
 #include "file_ops.h"
@@ -17,30 +18,6 @@ const std::string kContent = "a1,a2\r\n  b1,b2  \r\n\"c1,c2\"";
 // trimmed, as they are sealed.
 const std::string kContentAsRead = "a1,a2\r\nb1,b2\r\nc1,c2";
 
-// The value of `key`'s line in a card file's text; Set replaces it, or adds
-// the line at the end; Remove takes the line out.
-std::size_t LineOf(const std::string& text, const std::string& key) {
-    return ("\r\n" + text).find("\r\n" + key + "=");
-}
-std::string ValueIn(const std::string& text, const std::string& key) {
-    const std::size_t at = LineOf(text, key);
-    if (at == std::string::npos) return {};
-    const std::size_t start = at + key.size() + 1;
-    return text.substr(start, text.find("\r\n", start) - start);
-}
-void SetValueIn(std::string& text, const std::string& key, const std::string& value) {
-    const std::size_t at = LineOf(text, key);
-    if (at == std::string::npos) {
-        text += key + "=" + value + "\r\n";
-        return;
-    }
-    const std::size_t start = at + key.size() + 1;
-    text.replace(start, text.find("\r\n", start) - start, value);
-}
-void RemoveFrom(std::string& text, const std::string& key) {
-    const std::size_t at = LineOf(text, key);
-    text.erase(at, text.find("\r\n", at) + 2 - at);
-}
 // One base64 character in the middle of the value changed.
 void FlipIn(std::string& text, const std::string& key) {
     std::string value = ValueIn(text, key);

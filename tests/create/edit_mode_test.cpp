@@ -7,22 +7,13 @@ namespace {
 
 const std::string kStored = CardBytes("SN-7", {"a1,a2", "b1,b2", "c1,c2"});
 
-class EditMode : public ::testing::Test {
+class EditMode : public EditorTest {
 protected:
     // Opens `bytes` as card "卡" in a fresh editor.
     void Open(const std::string& bytes) {
         ASSERT_TRUE(directory_.WriteCardFile("卡", bytes));
-        editor_.emplace(directory_, "-e 卡");
-        ASSERT_TRUE(editor_->Opened());
+        StartEditor("-e 卡");
     }
-    void TearDown() override {
-        if (editor_ && editor_->Opened()) {
-            EXPECT_EQ(editor_->Close(), 0u);
-        }
-    }
-
-    ScratchDirectory directory_;
-    std::optional<Editor> editor_;
 };
 
 TEST_F(EditMode, BoxesShowTheStoredCard) {

@@ -73,6 +73,24 @@ private:
     HWND window_ = nullptr;
 };
 
+// Tests with one editor in a scratch program directory, closed as the user
+// closes it at the end, which must end the program with 0.
+class EditorTest : public ::testing::Test {
+protected:
+    void StartEditor(std::string_view arguments) {
+        editor_.emplace(directory_, arguments);
+        ASSERT_TRUE(editor_->Opened());
+    }
+    void TearDown() override {
+        if (editor_ && editor_->Opened()) {
+            EXPECT_EQ(editor_->Close(), 0u);
+        }
+    }
+
+    ScratchDirectory directory_;
+    std::optional<Editor> editor_;
+};
+
 // The card file of a card saved with serial number and rows as a new file.
 inline std::string CardBytes(std::string_view serial, const std::vector<std::string>& rows) {
     std::string bytes = "[Info]\r\n序列号=";

@@ -27,12 +27,8 @@ bool Answer(const MessageBoxContent& box, int button) {
     return WaitUntil([&] { return !IsWindow(box.window); });
 }
 
-class LockedCard : public ::testing::Test {
+class LockedCard : public EditorTest {
 protected:
-    void Open(std::string_view arguments) {
-        editor_.emplace(directory_, arguments);
-        ASSERT_TRUE(editor_->Opened());
-    }
     void ClickSave() {
         ASSERT_TRUE(BringToForeground(editor_->Window()));
         ClickControl(editor_->Control(ids::按钮_finish));
@@ -49,21 +45,13 @@ protected:
         }
         return box;
     }
-    void TearDown() override {
-        if (editor_ && editor_->Opened()) {
-            EXPECT_EQ(editor_->Close(), 0u);
-        }
-    }
-
-    ScratchDirectory directory_;
-    std::optional<Editor> editor_;
 };
 
 // The first save of a ticked card asks for the password, twice; an empty
 // one and two that differ are said in the dialog. The card's file then
 // holds no code, and the query window opens it with the password.
 TEST_F(LockedCard, ANewCardIsLockedAtItsFirstSaveAndOpensWithItsPassword) {
-    ASSERT_NO_FATAL_FAILURE(Open("-c"));
+    ASSERT_NO_FATAL_FAILURE(StartEditor("-c"));
     EXPECT_FALSE(LockBoxTicked());
     editor_->Fill("卡", "SN-1", kContent);
     ASSERT_NO_FATAL_FAILURE(ClickLockBox());
@@ -154,7 +142,7 @@ TEST_F(LockedCard, ALockedCardSavesUnderItsKeysAndPlainOnlyAfterTheQuestion) {
 TEST_F(LockedCard, CreateModeAsksBeforeReplacingALockedCard) {
     const std::string locked = LockedCardFile("SN-7", kRows, false);
     ASSERT_TRUE(directory_.WriteCardFile("卡", locked));
-    ASSERT_NO_FATAL_FAILURE(Open("-c"));
+    ASSERT_NO_FATAL_FAILURE(StartEditor("-c"));
     editor_->Fill("卡", "SN-9", "z1,z2");
     for (int button : {IDNO, IDYES}) {
         ASSERT_NO_FATAL_FAILURE(ClickSave());
@@ -175,7 +163,7 @@ TEST_F(LockedCard, CreateModeAsksBeforeReplacingALockedCard) {
 TEST_F(LockedCard, ChangePasswordOpensTheDialogWhileTheBoxIsTicked) {
     const std::string locked = LockedCardFile("SN-7", kRows, true);
     ASSERT_TRUE(directory_.WriteCardFile("卡", locked));
-    ASSERT_NO_FATAL_FAILURE(Open("-e 卡"));
+    ASSERT_NO_FATAL_FAILURE(StartEditor("-e 卡"));
     ASSERT_TRUE(LockBoxTicked());
     PostMessageW(editor_->Window(), WM_SYSCOMMAND, ids::kChangePasswordCommand, 0);
     const HWND dialog = SetPasswordDialog(editor_->Program());

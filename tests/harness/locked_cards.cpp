@@ -16,20 +16,6 @@ std::string LockedCardFile(std::string_view serial_number, const std::vector<std
     return SealedCardText(*lock, serial_number, rows).value_or("");
 }
 
-std::string ValueIn(const std::string& card_file, const std::string& key) {
-    const std::size_t at = ("\r\n" + card_file).find("\r\n" + key + "=");
-    if (at == std::string::npos) return {};
-    const std::size_t start = at + key.size() + 1;
-    return card_file.substr(start, card_file.find("\r\n", start) - start);
-}
-
-void SetValueIn(std::string& card_file, const std::string& key, const std::string& value) {
-    const std::size_t at = ("\r\n" + card_file).find("\r\n" + key + "=");
-    if (at == std::string::npos) return;
-    const std::size_t start = at + key.size() + 1;
-    card_file.replace(start, card_file.find("\r\n", start) - start, value);
-}
-
 HWND WaitForPasswordPrompt(const RunningProgram& program, std::chrono::milliseconds deadline) {
     HWND prompt = nullptr;
     WaitUntil(

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "card_file_text.h"
 #include "window_harness.h"
 
 namespace morvane::test {
@@ -23,9 +24,8 @@ inline constexpr wchar_t kCardPassword[] = L"\u5bc6\u4fdd\u5361\u53e3\u4ee4";
 // `account`.
 std::string LockedCardFile(std::string_view serial_number, const std::vector<std::string>& rows, bool account);
 
-// The value of `key` in a card file's bytes; SetValueIn replaces it.
-std::string ValueIn(const std::string& card_file, const std::string& key);
-void SetValueIn(std::string& card_file, const std::string& key, const std::string& value);
+using testing::SetValueIn;
+using testing::ValueIn;
 
 // The password prompt of `program`: a dialog with a password box.
 HWND WaitForPasswordPrompt(const RunningProgram& program, std::chrono::milliseconds deadline = kDefaultDeadline);
