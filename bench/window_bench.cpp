@@ -350,13 +350,14 @@ constexpr wchar_t kBenchPassword[] = L"\u5bc6\u4fdd\u5361\u53e3\u4ee4";
 std::optional<morvane::CardLock> LockedCards(const morvane::FilePath& with_account, const morvane::FilePath& without,
                                              const std::string& content, std::uint32_t& iterations) {
     morvane::CardCipher& cipher = morvane::SystemCipher();
-    iterations = morvane::CalibratedIterations();
+    iterations = morvane::CalibratedIterations(cipher);
     const std::optional<std::string> password = morvane::PasswordBytes(kBenchPassword);
     morvane::PasswordKey key;
     std::optional<morvane::CardLock> lock;
     if (!password || !morvane::DerivePasswordKey(cipher, *password, iterations, key) ||
         !morvane::SetCardPassword(cipher, lock, key, false) || !morvane::SaveLockedCard(*lock, without, "123456", content) ||
-        !lock->Rewrap(key, true) || !morvane::SaveLockedCard(*lock, with_account, "123456", content))
+        !morvane::SetCardPassword(cipher, lock, key, true) ||
+        !morvane::SaveLockedCard(*lock, with_account, "123456", content))
         lock.reset();
     return lock;
 }

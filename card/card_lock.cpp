@@ -65,9 +65,36 @@ bool ReadBytes(std::string_view text, std::size_t size, std::string& bytes) {
     return DecodeBase64(text, bytes) && (size == 0 || bytes.size() == size);
 }
 
-// The state and header of a card whose header keys' values these are.
-void ParseLockHeader(std::span<const std::string> values, CardValues& read) {
-    if (values[kLock].empty()) return;
+// A value as a locked card stores it: the nine commas, then base64 of at
+// least a nonce and a tag.
+bool IsSealedValue(std::string_view value) {
+    std::string bytes;
+    return value.starts_with(kSealedValuePrefix) && DecodeBase64(value.substr(kSealedValuePrefix.size()), bytes) &&
+           bytes.size() >= kNonceBytes + kTagBytes;
+}
+
+// Any trace of a lock in a file's text, in whatever section or none: a key of
+// the header, or a value of a sealed value's shape. A file that lost its
+// Lock line, or was cut short, still holds one.
+bool HoldsTraceOfALock(std::string_view text) {
+    TextLine line;
+    while (TakeLine(text, line)) {
+        const ProfileLine parsed = ParseProfileLine(line.text);
+        if (parsed.kind != ProfileLine::Kind::kEntry) continue;
+        for (const Profile::Key& header_key : kHeaderKeys)
+            if (EqualsIgnoringAsciiCase(parsed.name, header_key.key)) return true;
+        if (IsSealedValue(parsed.value)) return true;
+    }
+    return false;
+}
+
+// The state and header of a card file of this text, whose header keys'
+// values these are.
+void ParseLockHeader(std::span<const std::string> values, std::string_view text, CardValues& read) {
+    if (values[kLock].empty()) {
+        read.state = HoldsTraceOfALock(text) ? CardState::kDamaged : CardState::kPlain;
+        return;
+    }
     LockHeader& header = read.header;
     std::uint32_t version = 0, rows = 0;
     if (ReadDecimal(values[kLock], 0xFFFFFFFF, version) && version > kLockVersion) {
@@ -137,18 +164,18 @@ bool SealWithNonce(CardCipher& cipher, const SecretKey& key, std::string_view pl
     return true;
 }
 
-bool OpenWithNonce(CardCipher& cipher, const SecretKey& key, std::string_view sealed, std::string_view data,
-                   std::string& plaintext) {
-    return sealed.size() >= kNonceBytes + kTagBytes &&
-           cipher.Open(key, sealed.substr(0, kNonceBytes), sealed.substr(kNonceBytes), data, plaintext);
+OpenResult OpenWithNonce(CardCipher& cipher, const SecretKey& key, std::string_view sealed, std::string_view data,
+                         SecretString& plaintext) {
+    if (sealed.size() < kNonceBytes + kTagBytes) return OpenResult::kRefused;
+    return cipher.Open(key, sealed.substr(0, kNonceBytes), sealed.substr(kNonceBytes), data, plaintext);
 }
 
 // The header's tag opens under the card key to the header's card id.
-bool HeaderHolds(CardCipher& cipher, const SecretKey& card_key, const LockHeader& header,
-                 const std::string& header_text) {
-    std::string card_id;
-    return OpenWithNonce(cipher, card_key, header.header_tag, HeaderTagData(header_text), card_id) &&
-           card_id == header.card_id;
+OpenResult HeaderHolds(CardCipher& cipher, const SecretKey& card_key, const LockHeader& header,
+                       const std::string& header_text) {
+    SecretString card_id;
+    const OpenResult opened = OpenWithNonce(cipher, card_key, header.header_tag, HeaderTagData(header_text), card_id);
+    return opened == OpenResult::kOpened && card_id != header.card_id ? OpenResult::kRefused : opened;
 }
 
 // The name a locked card's value is bound to: 序列号, or a row's letter in
@@ -164,35 +191,48 @@ std::string_view SealedKeyName(const Profile::Key& key, char& letter, int& row) 
     return std::string_view(&letter, 1);
 }
 
-// The asked values of a locked card opened in place; false at the first
-// that does not open, or at a row after the last that is there at all.
-bool OpenValues(CardCipher& cipher, const SecretKey& card_key, const LockHeader& header,
-                std::span<const Profile::Key> keys, std::vector<std::string>& values) {
+// The asked values of a locked card, `sealed` as the file holds them,
+// opened into `values`: kLocked, else what keeps them from opening.
+CardState OpenValues(CardCipher& cipher, const SecretKey& card_key, const LockHeader& header,
+                     std::span<const Profile::Key> keys, std::span<const std::string> sealed,
+                     std::vector<SecretString>& values) {
     const std::string header_text = HeaderText(header);
-    if (!HeaderHolds(cipher, card_key, header, header_text)) return false;
+    switch (HeaderHolds(cipher, card_key, header, header_text)) {
+        case OpenResult::kOpened: break;
+        case OpenResult::kRefused: return CardState::kKeyChanged;
+        case OpenResult::kFailed: return CardState::kCipherFailed;
+    }
     const std::string data_prefix = ValueDataPrefix(header, header_text);
+    values.resize(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
         char letter = 0;
         int row = 0;
         const std::string_view key_name = SealedKeyName(keys[i], letter, row);
-        std::string text = std::move(values[i]);
-        values[i].clear();
+        const std::string_view text = sealed[i];
         if (key_name.empty() || row >= header.rows) {
-            if (!text.empty() && row >= 0) return false;
+            if (!text.empty() && row >= 0) return CardState::kDamaged;
             continue;
         }
-        std::string sealed, data = data_prefix;
+        std::string bytes, data = data_prefix;
         data += key_name;
-        if (!text.starts_with(kSealedValuePrefix) ||
-            !DecodeBase64(std::string_view(text).substr(kSealedValuePrefix.size()), sealed) ||
-            !OpenWithNonce(cipher, card_key, sealed, data, values[i]))
-            return false;
+        if (!text.starts_with(kSealedValuePrefix) || !DecodeBase64(text.substr(kSealedValuePrefix.size()), bytes))
+            return CardState::kDamaged;
+        switch (OpenWithNonce(cipher, card_key, bytes, data, values[i])) {
+            case OpenResult::kOpened: break;
+            case OpenResult::kRefused: return CardState::kDamaged;
+            case OpenResult::kFailed: return CardState::kCipherFailed;
+        }
     }
-    return true;
+    return CardState::kLocked;
 }
 
 Unlocking OpenLock(CardCipher& cipher, const LockHeader& header, SecretKey card_key, std::optional<CardLock>& lock) {
-    if (!HeaderHolds(cipher, card_key, header, HeaderText(header)) || !cipher.HideInMemory(card_key)) return Unlocking::kDamaged;
+    switch (HeaderHolds(cipher, card_key, header, HeaderText(header))) {
+        case OpenResult::kOpened: break;
+        case OpenResult::kRefused: return Unlocking::kDamaged;
+        case OpenResult::kFailed: return Unlocking::kCipherFailed;
+    }
+    if (!cipher.HideInMemory(card_key)) return Unlocking::kCipherFailed;
     lock.emplace(cipher, std::move(card_key), header);
     return Unlocking::kOpened;
 }
@@ -206,10 +246,14 @@ std::uint32_t IterationsForASecond(std::uint32_t trial_iterations, double second
     return per_second <= kMinIterations ? kMinIterations : static_cast<std::uint32_t>(per_second);
 }
 
+bool NewPasswordSalt(CardCipher& cipher, std::string& salt) {
+    salt.assign(kSaltBytes, '\0');
+    return cipher.Random(salt);
+}
+
 bool DerivePasswordKey(CardCipher& cipher, std::string_view password, std::uint32_t iterations, PasswordKey& key) {
-    key.salt.assign(kSaltBytes, '\0');
     key.iterations = iterations;
-    return cipher.Random(key.salt) && cipher.DeriveKey(password, key.salt, iterations, key.key);
+    return NewPasswordSalt(cipher, key.salt) && cipher.DeriveKey(password, key.salt, iterations, key.key);
 }
 
 CardLock::CardLock(CardCipher& cipher, SecretKey hidden_card_key, LockHeader parts)
@@ -220,33 +264,24 @@ CardLock& CardLock::operator=(CardLock&& other) noexcept = default;
 CardLock::~CardLock() = default;
 
 bool SetCardPassword(CardCipher& cipher, std::optional<CardLock>& lock, const PasswordKey& password, bool account) {
-    if (!lock) {
-        SecretKey card_key;
-        LockHeader parts;
+    SecretKey card_key;
+    LockHeader parts;
+    if (lock) {
+        parts.card_id = lock->Parts().card_id;
+    } else {
         parts.card_id.assign(kCardIdBytes, '\0');
-        if (!cipher.Random(std::span(reinterpret_cast<char*>(card_key.Data()), kKeyBytes)) ||
-            !cipher.Random(parts.card_id) || !cipher.HideInMemory(card_key))
-            return false;
-        lock.emplace(cipher, std::move(card_key), std::move(parts));
-        if (lock->Rewrap(password, account)) return true;
-        lock.reset();
-        return false;
+        if (!cipher.Random(parts.card_id)) return false;
     }
-    return lock->Rewrap(password, account);
-}
-
-bool CardLock::Rewrap(const PasswordKey& password, bool account) {
-    std::string password_key, account_key;
-    const bool wrapped = WithKey([&](const SecretKey& card_key) {
-        const std::string_view key_bytes(reinterpret_cast<const char*>(card_key.Data()), kKeyBytes);
-        return SealWithNonce(*cipher_, password.key, key_bytes, kPasswordKeyData, password_key) &&
-               (!account || cipher_->ProtectForAccount(card_key, AccountEntropy(parts_.card_id), account_key));
-    });
-    if (!wrapped) return false;
-    parts_.salt = password.salt;
-    parts_.iterations = password.iterations;
-    parts_.password_key = std::move(password_key);
-    parts_.account_key = std::move(account_key);
+    const std::span<char> key_bytes(reinterpret_cast<char*>(card_key.Data()), kKeyBytes);
+    if (!cipher.Random(key_bytes) ||
+        !SealWithNonce(cipher, password.key, std::string_view(key_bytes.data(), kKeyBytes), kPasswordKeyData,
+                       parts.password_key) ||
+        (account && !cipher.ProtectForAccount(card_key, AccountEntropy(parts.card_id), parts.account_key)) ||
+        !cipher.HideInMemory(card_key))
+        return false;
+    parts.salt = password.salt;
+    parts.iterations = password.iterations;
+    lock.emplace(cipher, std::move(card_key), std::move(parts));
     return true;
 }
 
@@ -258,20 +293,29 @@ Unlocking OpenWithAccount(CardCipher& cipher, const LockHeader& header, std::opt
     return OpenLock(cipher, header, std::move(card_key), lock);
 }
 
+Unlocking OpenWithPasswordKey(CardCipher& cipher, const LockHeader& header, const SecretKey& password_key,
+                              std::optional<CardLock>& lock) {
+    SecretString key_bytes;
+    switch (OpenWithNonce(cipher, password_key, header.password_key, kPasswordKeyData, key_bytes)) {
+        case OpenResult::kOpened: break;
+        case OpenResult::kRefused: return Unlocking::kNotOpened;
+        case OpenResult::kFailed: return Unlocking::kCipherFailed;
+    }
+    if (key_bytes.size() != kKeyBytes) return Unlocking::kNotOpened;
+    SecretKey card_key;
+    std::copy(key_bytes.begin(), key_bytes.end(), card_key.Data());
+    return OpenLock(cipher, header, std::move(card_key), lock);
+}
+
 Unlocking OpenWithPassword(CardCipher& cipher, const LockHeader& header, std::string_view password,
                            std::optional<CardLock>& lock) {
-    SecretKey password_key, card_key;
-    std::string key_bytes;
-    const bool opened = cipher.DeriveKey(password, header.salt, header.iterations, password_key) &&
-                        OpenWithNonce(cipher, password_key, header.password_key, kPasswordKeyData, key_bytes) &&
-                        key_bytes.size() == kKeyBytes;
-    if (opened) std::copy(key_bytes.begin(), key_bytes.end(), card_key.Data());
-    Wipe(key_bytes);
-    return opened ? OpenLock(cipher, header, std::move(card_key), lock) : Unlocking::kNotOpened;
+    SecretKey password_key;
+    if (!cipher.DeriveKey(password, header.salt, header.iterations, password_key)) return Unlocking::kCipherFailed;
+    return OpenWithPasswordKey(cipher, header, password_key, lock);
 }
 
 std::optional<std::string> SealedCardText(const CardLock& lock, std::string_view serial_number,
-                                          std::span<const std::string> rows) {
+                                          std::span<const std::string_view> rows) {
     if (rows.size() > static_cast<std::size_t>(kMaxCardRows)) return std::nullopt;
     LockHeader header = lock.Parts();
     header.rows = static_cast<int>(rows.size());
@@ -281,10 +325,25 @@ std::optional<std::string> SealedCardText(const CardLock& lock, std::string_view
     const bool sealed = lock.WithKey([&](const SecretKey& card_key) {
         if (!SealWithNonce(cipher, card_key, header.card_id, HeaderTagData(header_text), header.header_tag))
             return false;
+        // The header's lines first, Lock the first of them, so that a file
+        // cut short anywhere after [Info] keeps a trace of its lock: its
+        // authenticated text, then the wraps that DPAPI checks itself and
+        // the tag.
+        for (char c : header_text) {
+            if (c == '\n') *text += '\r';
+            *text += c;
+        }
+        if (!header.account_key.empty()) {
+            *text += "\r\nAccountKey=";
+            AppendBase64(*text, header.account_key);
+        }
+        *text += "\r\nHeaderTag=";
+        AppendBase64(*text, header.header_tag);
+        *text += "\r\n";
         const std::string data_prefix = ValueDataPrefix(header, header_text);
         // A line "key=<nine commas><base64 of the sealed value>".
         const auto add_value = [&](std::string_view key_name, std::string_view raw) {
-            const std::string value = ValueAsRead(raw);
+            const SecretString value(ValueAsRead(raw));
             std::string bytes;
             if (!IsWritableProfileText(value) || value.size() > kMaxSealedValueBytes ||
                 !SealWithNonce(cipher, card_key, value, data_prefix + std::string(key_name), bytes))
@@ -297,19 +356,6 @@ std::optional<std::string> SealedCardText(const CardLock& lock, std::string_view
             return true;
         };
         if (!add_value(kSerialNumberKey, serial_number)) return false;
-        // The header's lines are its authenticated text, then the wraps
-        // that DPAPI checks itself and the tag.
-        for (char c : header_text) {
-            if (c == '\n') *text += '\r';
-            *text += c;
-        }
-        if (!header.account_key.empty()) {
-            *text += "\r\nAccountKey=";
-            AppendBase64(*text, header.account_key);
-        }
-        *text += "\r\nHeaderTag=";
-        AppendBase64(*text, header.header_tag);
-        *text += "\r\n";
         *text += "[Card]\r\n";
         for (std::size_t row = 0; row < rows.size(); ++row)
             if (!add_value(RowLetter(static_cast<int>(row) + 1), rows[row])) return false;
@@ -320,30 +366,31 @@ std::optional<std::string> SealedCardText(const CardLock& lock, std::string_view
 }
 
 CardValues ReadCardValues(const FilePath& card_file, std::span<const Profile::Key> keys, const CardLock* lock) {
-    // The header's keys after the asked ones, which are at most a card's.
-    constexpr std::size_t kMostKeys = 1 + kMaxCardRows;
-    constexpr std::size_t kHeaderKeyCount = std::size(kHeaderKeys);
     CardValues read;
-    if (keys.size() > kMostKeys) return read;
-    Profile::Key wanted[kMostKeys + kHeaderKeyCount];
-    std::copy(keys.begin(), keys.end(), wanted);
-    std::copy(std::begin(kHeaderKeys), std::end(kHeaderKeys), wanted + keys.size());
-    std::optional<std::vector<std::string>> values =
-        TryReadOwnProfile(card_file, std::span<const Profile::Key>(wanted, keys.size() + kHeaderKeyCount));
-    if (!values) {
+    const std::optional<std::string> text = ReadProfileText(card_file);
+    if (!text) {
         read.state = CardState::kUnreadable;
-        read.values.resize(keys.size());
         return read;
     }
-    read.values = std::move(*values);
-    ParseLockHeader(std::span(read.values).subspan(keys.size()), read);
-    read.values.resize(keys.size());
-    if (read.state == CardState::kLocked && !keys.empty() &&
-        !(lock && lock->WithKey([&](const SecretKey& card_key) {
-            return OpenValues(lock->Cipher(), card_key, read.header, keys, read.values);
-        })))
-        read.state = CardState::kDamaged;
-    if (read.state == CardState::kDamaged || read.state == CardState::kNewerVersion) read.values.clear();
+    ParseLockHeader(ProfileValues(*text, kHeaderKeys), *text, read);
+    std::vector<std::string> stored = ProfileValues(*text, keys);
+    if (read.state == CardState::kPlain && !lock) {
+        read.values.reserve(stored.size());
+        for (std::string& value : stored) read.values.emplace_back(std::move(value));
+    } else if (read.state == CardState::kPlain) {
+        read.state = CardState::kDamaged;  // the card whose key is held is locked
+    } else if (read.state == CardState::kLocked && !keys.empty()) {
+        if (!lock || lock->Parts().card_id != read.header.card_id) {
+            read.state = CardState::kDamaged;
+        } else {
+            read.state = CardState::kCipherFailed;
+            lock->WithKey([&](const SecretKey& card_key) {
+                read.state = OpenValues(lock->Cipher(), card_key, read.header, keys, stored, read.values);
+                return true;
+            });
+        }
+    }
+    if (read.state != CardState::kPlain && read.state != CardState::kLocked) read.values.clear();
     return read;
 }
 

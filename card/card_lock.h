@@ -4,12 +4,11 @@
 // and, where the user chose so, the user's Windows account opens without
 // one (docs/design.md, "Locked cards").
 //
-// The file keeps a card file's shape: [Info] holds the sealed serial number
-// and the lock header, [Card] the sealed rows under A..Z.
+// The file keeps a card file's shape: [Info] holds the lock header and the
+// sealed serial number, [Card] the sealed rows under A..Z.
 //
 //   [Info]
-//   序列号=,,,,,,,,,<sealed>
-//   Lock=1                         the format's version
+//   Lock=1                         the format's version, the first line
 //   CardId=<16 random bytes>
 //   Rows=3
 //   Kdf=PBKDF2-SHA256
@@ -18,6 +17,7 @@
 //   PasswordKey=<the card key sealed under the password's key>
 //   AccountKey=<the card key protected for the Windows account>   optional
 //   HeaderTag=<the card id sealed under the card key, the header bound>
+//   序列号=,,,,,,,,,<sealed>
 //   [Card]
 //   A=,,,,,,,,,<sealed>
 //
@@ -25,7 +25,9 @@
 // AES-256-GCM ciphertext and its 16-byte tag, whose associated data binds
 // it to the header (the card id and the number of rows among it) and to its
 // key name. The nine commas leave cells 1 to 9 of a row empty for a reader
-// that knows nothing of locking.
+// that knows nothing of locking. A file that holds any trace of a lock (a
+// header key, a value of a sealed value's shape) and does not open is
+// damaged, never plain: a lost line or a file cut short shows no code.
 //
 // The cipher stands behind CardCipher: Windows' CNG and DPAPI in the
 // programs (system_cipher.h), a stand-in in the native tests and fuzzing.
@@ -39,7 +41,6 @@
 #include <vector>
 
 #include "profile.h"
-#include "unlocking.h"
 #include "wipe.h"
 
 namespace morvane {
@@ -89,6 +90,11 @@ private:
     std::array<unsigned char, kKeyBytes> bytes_{};
 };
 
+// What came of opening sealed bytes: opened; refused, where the tag does not
+// hold for the key, the nonce and the data (another key, changed bytes); or
+// failed, where the system's cryptography itself did not work.
+enum class OpenResult { kOpened, kRefused, kFailed };
+
 // The cryptography a locked card needs; nothing of it is written here.
 class CardCipher {
 public:
@@ -100,11 +106,11 @@ public:
                            SecretKey& key) = 0;
     // AES-256-GCM: `sealed` gets the ciphertext followed by the tag; Open
     // gives the plaintext only where the tag holds for the key, the nonce
-    // and the associated `data`.
+    // and the associated `data`, and leaves none of it behind otherwise.
     virtual bool Seal(const SecretKey& key, std::string_view nonce, std::string_view plaintext, std::string_view data,
                       std::string& sealed) = 0;
-    virtual bool Open(const SecretKey& key, std::string_view nonce, std::string_view sealed, std::string_view data,
-                      std::string& plaintext) = 0;
+    virtual OpenResult Open(const SecretKey& key, std::string_view nonce, std::string_view sealed,
+                            std::string_view data, SecretString& plaintext) = 0;
     // The key protected for the current Windows user, and opened again: only
     // by that user, and only with the same `entropy`.
     virtual bool ProtectForAccount(const SecretKey& key, std::string_view entropy, std::string& blob) = 0;
@@ -116,11 +122,22 @@ public:
 };
 
 enum class CardState {
-    kPlain,
+    kPlain,          // no trace of a lock
     kLocked,
-    kDamaged,       // a header or value that does not open: tampered, truncated, a plain value in a locked card
-    kNewerVersion,  // locked by a newer Morvane
-    kUnreadable,    // the file could not be read at all
+    kDamaged,        // a lock that does not open: tampered, truncated, a plain value in a locked card
+    kNewerVersion,   // locked by a newer Morvane
+    kUnreadable,     // the file could not be read at all
+    kKeyChanged,     // the card whose key is held, locked anew under another key (a new password)
+    kCipherFailed,   // the system's cryptography or memory protection did not work
+};
+
+// What came of opening a locked card with a key: by the Windows account's
+// wrap, by a password, or by the user at the prompt.
+enum class Unlocking {
+    kOpened,
+    kNotOpened,     // a wrong password; a wrap of another account, PC or Windows, or none; the prompt cancelled
+    kDamaged,       // a key opened, but the card's header does not hold under it
+    kCipherFailed,  // the system's cryptography or memory protection did not work
 };
 
 // A locked card's header as read from its file.
@@ -138,16 +155,20 @@ struct LockHeader {
 // values of the keys asked for, read as a plain card's reader reads them
 // and opened where the card is locked. The serial number and rows 1 to the
 // header's count must open under the lock's key; rows after it must not be
-// there at all.
-//   plain:      kPlain and the values as read;
+// there at all. Where a lock is held, the file must be that card's: locked,
+// under its card id.
+//   plain:      kPlain and the values as read; kDamaged where a lock is held;
 //   locked:     kLocked, the header and the opened values; kDamaged where
-//               one does not open, or where values are asked for without
-//               the card's lock;
-//   otherwise:  kDamaged or kNewerVersion, or kUnreadable (values empty).
+//               one does not open, where values are asked for without the
+//               card's lock, or where the lock held is another card's;
+//               kKeyChanged where it is this card's, but the header does
+//               not hold under its key; kCipherFailed;
+//   otherwise:  kDamaged or kNewerVersion, or kUnreadable.
+// Values are there only for kPlain and kLocked, and are wiped when they go.
 struct CardValues {
     CardState state = CardState::kPlain;
     LockHeader header;
-    std::vector<std::string> values;
+    std::vector<SecretString> values;
 };
 class CardLock;
 CardValues ReadCardValues(const FilePath& card_file, std::span<const Profile::Key> keys, const CardLock* lock);
@@ -168,14 +189,17 @@ struct PasswordKey {
 inline constexpr std::uint32_t kTrialIterations = 50'000;
 std::uint32_t IterationsForASecond(std::uint32_t trial_iterations, double seconds);
 
+// A new salt for a password's key.
+bool NewPasswordSalt(CardCipher& cipher, std::string& salt);
+
 // `key` derived from `password` (UTF-8 of its NFC form, whatever the
 // system's code page) with a new salt.
 bool DerivePasswordKey(CardCipher& cipher, std::string_view password, std::uint32_t iterations, PasswordKey& key);
 
 // What a locked card is sealed with, held by a program while the card is
 // open: the card key, hidden in memory, and the parts of the header that a
-// save keeps. A card keeps its key and id for its life; a new password
-// wraps the same key anew (SetCardPassword).
+// save keeps. A card keeps its card id for its life; each new password gives
+// it a new card key (SetCardPassword).
 class CardLock {
 public:
     // A card's lock of these header parts, and the card key, hidden in
@@ -184,10 +208,6 @@ public:
     CardLock(CardLock&& other) noexcept;
     CardLock& operator=(CardLock&& other) noexcept;
     ~CardLock();
-
-    // The same card key wrapped anew under another password, with or
-    // without the account wrap.
-    bool Rewrap(const PasswordKey& password, bool account);
 
     bool HasAccountKey() const { return !parts_.account_key.empty(); }
     CardCipher& Cipher() const { return *cipher_; }
@@ -210,16 +230,21 @@ private:
     LockHeader parts_;
 };
 
-// Wraps the card key of `lock` under `password` and, with `account`, for
-// the Windows account. Where there is no lock yet, it is a new card's: a
-// random card key and card id. False when the cipher fails; a new card then
-// has no lock.
+// A new card key, wrapped under `password` and, with `account`, for the
+// Windows account: so that a copy of the file made before, which the old
+// password or wrap opens, gives no key to a later save. The card keeps the
+// card id of `lock`; where there is no lock yet, it is a new card's, with a
+// random card id. False when the cipher fails; `lock` then stays as it was.
 bool SetCardPassword(CardCipher& cipher, std::optional<CardLock>& lock, const PasswordKey& password, bool account);
 
 // The card opened by the Windows account's wrap, where it has one that opens.
 Unlocking OpenWithAccount(CardCipher& cipher, const LockHeader& header, std::optional<CardLock>& lock);
-// The card opened by its password (UTF-8 of its NFC form). A damaged
-// password wrap, salt or count cannot be told from a wrong password.
+// The card opened by its password's key (PasswordKey's key, derived with the
+// header's salt and count). A damaged password wrap, salt or count cannot be
+// told from a wrong password.
+Unlocking OpenWithPasswordKey(CardCipher& cipher, const LockHeader& header, const SecretKey& password_key,
+                              std::optional<CardLock>& lock);
+// The same from the password itself (UTF-8 of its NFC form).
 Unlocking OpenWithPassword(CardCipher& cipher, const LockHeader& header, std::string_view password,
                            std::optional<CardLock>& lock);
 
@@ -229,6 +254,6 @@ Unlocking OpenWithPassword(CardCipher& cipher, const LockHeader& header, std::st
 // longer than kMaxSealedValueBytes, there are more than 26 rows, or the
 // cipher fails.
 std::optional<std::string> SealedCardText(const CardLock& lock, std::string_view serial_number,
-                                          std::span<const std::string> rows);
+                                          std::span<const std::string_view> rows);
 
 }  // namespace morvane

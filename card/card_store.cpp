@@ -25,15 +25,17 @@ constexpr auto kCardKeys = [] {
     return keys;
 }();
 
-// The rows up to the first empty one, joined with CR LF.
-std::string JoinedRows(std::span<const std::string> rows) {
-    std::string content;
-    for (const std::string& row : rows) {
-        if (row.empty()) break;
-        if (!content.empty()) content += "\r\n";
-        content += row;
+// The rows up to the first empty one, joined with CR LF into `content`, which
+// is sized first: growing, it would leave shorter copies of the codes behind.
+template <typename Row>
+void JoinRows(std::span<const Row> rows, std::string& content) {
+    std::size_t size = 0, count = 0;
+    for (; count < rows.size() && !rows[count].empty(); ++count) size += rows[count].size() + 2;
+    content.reserve(size);
+    for (std::size_t row = 0; row < count; ++row) {
+        if (row > 0) content += "\r\n";
+        content += rows[row];
     }
-    return content;
 }
 
 }  // namespace
@@ -43,18 +45,22 @@ std::string RowLetter(int row_number) { return std::string(RowKey(row_number)); 
 bool CardFileExists(const FilePath& card_file) { return files::IsRegularFile(card_file); }
 
 std::string ReadCardContent(Profile& profile, const FilePath& card_file) {
-    return JoinedRows(profile.ReadValues(card_file, std::span(kCardKeys).subspan(1)));
+    const std::vector<std::string> rows = profile.ReadValues(card_file, std::span(kCardKeys).subspan(1));
+    std::string content;
+    JoinRows(std::span(rows), content);
+    return content;
 }
 
 CardRows SplitCardContent(std::string_view content) {
     CardRows result;
+    result.rows.reserve(kMaxCardRows);
     TextLine line;
     while (TakeLine(content, line)) {
         // A line that would read back empty (nothing, blanks, "") would end
         // the card at that row for every reader: it carries no row at all.
         if (ValueAsRead(line.text).empty()) continue;
         if (static_cast<int>(result.rows.size()) == kMaxCardRows) return CardRows{};
-        result.rows.emplace_back(line.text);
+        result.rows.push_back(line.text);
     }
     result.ok = true;
     return result;
@@ -65,12 +71,12 @@ namespace {
 // The serial number and the rows, and no row beyond the last: one edit of
 // the file, by `profile`, or by the own INI layer without a Profile.
 bool WriteCard(Profile* profile, const FilePath& file, std::string_view serial_number,
-               const std::vector<std::string>& rows) {
+               std::span<const std::string_view> rows) {
     std::vector<Profile::Edit> edits{{kInfoSection, kSerialNumberKey, serial_number}};
     for (int row = 1; row <= kMaxCardRows; ++row) {
         const auto index = static_cast<std::size_t>(row - 1);
         edits.push_back({kCardSection, RowKey(row),
-                         index < rows.size() ? std::optional<std::string_view>(rows[index]) : std::nullopt});
+                         index < rows.size() ? std::optional(rows[index]) : std::nullopt});
     }
     return profile ? profile->Apply(file, edits) : ApplyOwnProfile(file, edits);
 }
@@ -139,7 +145,7 @@ CardText ReadCard(const FilePath& card_file, const CardLock* lock) {
     CardText card{read.state, {}, {}};
     if (read.values.empty()) return card;
     card.serial_number = std::move(read.values.front());
-    card.content = JoinedRows(std::span(read.values).subspan(1));
+    JoinRows(std::span<const SecretString>(read.values).subspan(1), card.content);
     return card;
 }
 

@@ -28,10 +28,11 @@ std::string ReadCardContent(Profile& profile, const FilePath& card_file);
 // (and lines that would read back empty: blanks only, "") carry no row and
 // are dropped wherever they stand, since a stored empty row would end the
 // card there and hide the rows below; breaks at the end add no row. Not ok
-// when more than 26 rows remain.
+// when more than 26 rows remain. The rows are views into `content`: no copy
+// of a card's codes is made.
 struct CardRows {
     bool ok = false;
-    std::vector<std::string> rows;
+    std::vector<std::string_view> rows;
 };
 CardRows SplitCardContent(std::string_view content);
 
@@ -65,11 +66,11 @@ bool SaveLockedCard(const CardLock& lock, const FilePath& card_file, std::string
 
 // The serial number and the card content (as ReadCardContent gives it) of a
 // plain card, or of a locked card opened with `lock`; the state says which,
-// or that it does not open (no texts then).
+// or that it does not open (no texts then). The texts are wiped when they go.
 struct CardText {
     CardState state = CardState::kPlain;
-    std::string serial_number;
-    std::string content;
+    SecretString serial_number;
+    SecretString content;
 };
 CardText ReadCard(const FilePath& card_file, const CardLock* lock);
 

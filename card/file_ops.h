@@ -14,7 +14,11 @@ bool IsDirectory(const FilePath& path);
 bool IsReadOnly(const FilePath& path);
 
 // Whole-file read and write. A missing file reads as failure, so callers
-// that treat it as empty ask IsRegularFile first.
+// that treat it as empty ask IsRegularFile first; so does a file larger than
+// kLargestFileRead, which no card comes near (26 rows of the longest value,
+// saved as UTF-16, take under 2 MiB) and which would only take the memory
+// of a 32-bit program.
+inline constexpr std::size_t kLargestFileRead = 4 << 20;
 bool ReadAll(const FilePath& path, std::string& bytes);
 bool WriteAll(const FilePath& path, const std::string& bytes);
 

@@ -33,8 +33,12 @@ bool FileSystem::ReadAll(const FilePath& path, std::string& bytes) {
     bytes.clear();
     char buffer[64 * 1024];
     std::size_t read;
-    while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, read);
-    bool ok = !std::ferror(file);
+    bool ok = true;
+    while (ok && (read = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        ok = bytes.size() + read <= kLargestFileRead;
+        if (ok) bytes.append(buffer, read);
+    }
+    ok = ok && !std::ferror(file);
     std::fclose(file);
     return ok;
 }

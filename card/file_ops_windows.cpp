@@ -40,6 +40,7 @@ bool FileSystem::ReadAll(const FilePath& path, std::string& bytes) {
         DWORD read = 0;
         if (!ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr)) return false;
         if (read == 0) return true;
+        if (bytes.size() + read > kLargestFileRead) return false;
         bytes.append(buffer, read);
     }
 }

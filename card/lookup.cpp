@@ -27,14 +27,15 @@ constexpr bool IsAsciiLetter(std::uint8_t code) { return (code >= 'A' && code <=
 // entries of a hand-edited file instead.
 bool NamesARow(Coordinate coordinate) { return IsAsciiLetter(coordinate.row_code); }
 
-std::optional<std::string> CellOf(std::string_view row, std::uint8_t cell_number) {
+// The cell as a view into the row: no copy of a code is made.
+std::optional<std::string_view> CellOf(std::string_view row, std::uint8_t cell_number) {
     if (row.empty() || cell_number == 0) return std::nullopt;
     // A comma is never a GBK trail byte, so a byte-wise split is safe.
     std::size_t start = 0;
     for (int cell = 1;; ++cell) {
         const std::size_t comma = row.find(',', start);
         if (cell == cell_number)
-            return std::string(row.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+            return row.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         if (comma == std::string_view::npos) return std::nullopt;
         start = comma + 1;
     }
@@ -45,7 +46,10 @@ std::optional<std::string> CellOf(std::string_view row, std::uint8_t cell_number
 std::optional<std::string> LookUpCoordinate(Profile& profile, const FilePath& card_file, Coordinate coordinate) {
     if (!NamesARow(coordinate)) return std::nullopt;
     const std::string key(1, static_cast<char>(coordinate.row_code));
-    return CellOf(profile.ReadValue(card_file, kCardSection, key), coordinate.cell_number);
+    const std::string row = profile.ReadValue(card_file, kCardSection, key);
+    const std::optional<std::string_view> cell = CellOf(row, coordinate.cell_number);
+    if (!cell) return std::nullopt;
+    return std::string(*cell);
 }
 
 namespace {
@@ -57,7 +61,7 @@ QueryAnswer Answer(const ReadValues& read_values, std::string_view first, std::s
                    std::string_view third) {
     QueryAnswer answer;
     if (first.size() + second.size() + third.size() < 3) {
-        answer.text = kQueryPrompt;
+        answer.text.assign(kQueryPrompt);
         answer.prompt = true;
         return answer;
     }
@@ -97,11 +101,16 @@ QueryAnswer Answer(const ReadValues& read_values, std::string_view first, std::s
     if (rows.empty()) return answer;
     const CardValues read = read_values(std::span<const Profile::Key>(rows));
     answer.state = read.state;
-    const std::vector<std::string>& values = read.values;
+    const std::vector<SecretString>& values = read.values;
+    // The answer is sized first: growing, it would leave shorter copies of
+    // the codes behind.
+    std::size_t most = 0;
+    for (const SecretString& value : values) most += value.size();
+    answer.text.reserve(most);
     std::array<std::size_t, 3> offsets{}, lengths{};  // in box order
     std::size_t found = 0;
     for (; found < values.size(); ++found) {
-        std::optional<std::string> cell = CellOf(values[found], asked[found].coordinate.cell_number);
+        const std::optional<std::string_view> cell = CellOf(values[found], asked[found].coordinate.cell_number);
         if (!cell) break;
         offsets[asked[found].box] = answer.text.size();
         lengths[asked[found].box] = cell->size();
@@ -118,7 +127,11 @@ QueryAnswer Answer(const ReadValues& read_values, std::string_view first, std::s
 QueryAnswer AnswerQueryInParts(Profile& profile, const FilePath& card_file, std::string_view first,
                                std::string_view second, std::string_view third) {
     return Answer(
-        [&](std::span<const Profile::Key> keys) { return CardValues{CardState::kPlain, {}, profile.ReadValues(card_file, keys)}; },
+        [&](std::span<const Profile::Key> keys) {
+            CardValues read;
+            for (std::string& value : profile.ReadValues(card_file, keys)) read.values.emplace_back(std::move(value));
+            return read;
+        },
         first, second, third);
 }
 

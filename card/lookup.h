@@ -41,10 +41,10 @@ std::string AnswerQuery(const FilePath& card_file, std::string_view first, std::
 // The query result with what it is made of, for typing it elsewhere.
 class QueryAnswer {
 public:
-    std::string text;  // the query result, as the result box shows it
+    SecretString text;  // the query result, as the result box shows it; wiped when it goes
     bool prompt = false;
-    // kDamaged or kNewerVersion where a locked card's values did not open:
-    // then there is no text.
+    // Where a locked card's values did not open (kDamaged, kNewerVersion,
+    // kKeyChanged, kCipherFailed), there is no text.
     CardState state = CardState::kPlain;
 
     // Whole: the three codes were found and none is empty, or the card has

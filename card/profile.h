@@ -63,9 +63,12 @@ Profile& OwnProfile();
 // What OwnProfile().ReadValues gives, for code that only reads: it links
 // none of the writer, which the query window never uses.
 std::vector<std::string> ReadOwnProfile(const FilePath& file, std::span<const Profile::Key> keys);
-// The same, but nothing where the file cannot be read, which ReadOwnProfile
-// reads as a file of no values.
-std::optional<std::vector<std::string>> TryReadOwnProfile(const FilePath& file, std::span<const Profile::Key> keys);
+
+// The same in two steps, for a reader that looks at the whole text too: the
+// file's text as the own reader reads it (GBK), nothing where the file
+// cannot be read; then the values of the keys in that text.
+std::optional<std::string> ReadProfileText(const FilePath& file);
+std::vector<std::string> ProfileValues(std::string_view text, std::span<const Profile::Key> keys);
 
 // What OwnProfile().Apply does, for the programs: without the virtual
 // functions of the other operations, which only the tests use.

@@ -164,16 +164,20 @@ bool Profile::Apply(const FilePath& file, std::span<const Edit> edits) {
     return true;
 }
 
-std::optional<std::vector<std::string>> TryReadOwnProfile(const FilePath& file, std::span<const Profile::Key> keys) {
-    const std::optional<FileText> file_text = LoadText(file, TextUse::kRead);
+std::optional<std::string> ReadProfileText(const FilePath& file) {
+    std::optional<FileText> file_text = LoadText(file, TextUse::kRead);
     if (!file_text) return std::nullopt;
+    return std::move(file_text->gbk);
+}
+
+std::vector<std::string> ProfileValues(std::string_view text, std::span<const Profile::Key> keys) {
     std::vector<std::string> values(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) values[i] = FindValue(file_text->gbk, keys[i].section, keys[i].key);
+    for (std::size_t i = 0; i < keys.size(); ++i) values[i] = FindValue(text, keys[i].section, keys[i].key);
     return values;
 }
 
 std::vector<std::string> ReadOwnProfile(const FilePath& file, std::span<const Profile::Key> keys) {
-    return TryReadOwnProfile(file, keys).value_or(std::vector<std::string>(keys.size()));
+    return ProfileValues(ReadProfileText(file).value_or(""), keys);
 }
 
 bool ApplyOwnProfile(const FilePath& file, std::span<const Profile::Edit> edits) {

@@ -85,7 +85,8 @@ constexpr wchar_t kElevatedTargetText[] = L"无法向以管理员身份运行的
 constexpr wchar_t kForegroundChangedText[] = L"答案没有键入完：键入时前台换了窗口。\r\n请检查那个窗口里已键入的内容。";
 
 // Set once by the start-up. A locked card's key is held while the window is
-// open, hidden in memory.
+// open, hidden in memory, and the card answers only under it.
+std::wstring card_name;
 FilePath card_file;
 std::optional<CardLock> card_lock;
 FocusKeeper focus_keeper;
@@ -120,15 +121,13 @@ enum class StartUpOutcome { kReady, kCancelled, kFailed };
 
 // A plain card is ready as it is; a locked one once the account's wrap or
 // the password opens it. Nothing more is read before the first query.
-StartUpOutcome OpenCard(HWND window, const std::wstring& card_name, const FilePath& path) {
+StartUpOutcome OpenCard(HWND window, const std::wstring& name, const FilePath& path) {
     const CardValues read = ReadLockHeader(path);
     const wchar_t* refusal = read.state == CardState::kUnreadable ? kLoadFailureText : RefusalText(read.state);
     if (!refusal && read.state == CardState::kLocked) {
-        switch (UnlockCard(window, card_name, read.header, card_lock)) {
-            case Unlocking::kOpened: break;
-            case Unlocking::kNotOpened: return StartUpOutcome::kCancelled;
-            case Unlocking::kDamaged: refusal = kDamagedCardText; break;
-        }
+        const Unlocking unlocking = UnlockCard(window, name, read.header, card_lock);
+        if (unlocking == Unlocking::kNotOpened) return StartUpOutcome::kCancelled;
+        refusal = RefusalText(unlocking);
     }
     if (!refusal) return StartUpOutcome::kReady;
     Tell(window, refusal, MB_ICONERROR);
@@ -144,8 +143,9 @@ StartUpOutcome StartUp(HWND window) {
     }
     const StartUpOutcome outcome = OpenCard(window, arguments.front(), *path);
     if (outcome != StartUpOutcome::kReady) return outcome;
+    card_name = arguments.front();
     card_file = *path;
-    SetWindowTextW(window, arguments.front().c_str());
+    SetWindowTextW(window, card_name.c_str());
     return outcome;
 }
 
@@ -153,14 +153,48 @@ StartUpOutcome StartUp(HWND window) {
 // from outside that GBK cannot hold asks for nothing.
 std::string CoordinateText(HWND window, int box) { return GbkFromWide(ControlText(window, box)).value_or(""); }
 
-// A locked card whose values no longer open shows no code, and says so.
+QueryAnswer AnswerBoxes(HWND window) {
+    return AnswerQueryInParts(card_file, card_lock ? &*card_lock : nullptr, CoordinateText(window, 编辑框_坐标1),
+                              CoordinateText(window, 编辑框_坐标2), CoordinateText(window, 编辑框_坐标3));
+}
+
+// The card given a new key since it was opened (a new password in the
+// editor), opened again as at the start: by the account's wrap, else at
+// the prompt. kLocked once opened; kKeyChanged where the prompt was
+// cancelled; else what keeps it from opening. It must still be this card.
+CardState OpenAgain(HWND window) {
+    const CardValues read = ReadLockHeader(card_file);
+    if (read.state == CardState::kPlain ||
+        (read.state == CardState::kLocked && read.header.card_id != card_lock->Parts().card_id))
+        return CardState::kDamaged;
+    if (read.state != CardState::kLocked) return read.state;
+    switch (UnlockCard(window, card_name, read.header, card_lock)) {
+        case Unlocking::kOpened: return CardState::kLocked;
+        case Unlocking::kNotOpened: return CardState::kKeyChanged;
+        case Unlocking::kDamaged: return CardState::kDamaged;
+        case Unlocking::kCipherFailed: break;
+    }
+    return CardState::kCipherFailed;
+}
+
+// A card that does not answer shows no code, and says why, but for a
+// prompt the user cancelled.
 QueryAnswer RunQuery(HWND window) {
-    QueryAnswer answer = AnswerQueryInParts(card_file, card_lock ? &*card_lock : nullptr,
-                                            CoordinateText(window, 编辑框_坐标1), CoordinateText(window, 编辑框_坐标2),
-                                            CoordinateText(window, 编辑框_坐标3));
-    SetControlText(window, 编辑框_结果, WideFromGbk(answer.text).c_str());
+    QueryAnswer answer = AnswerBoxes(window);
+    if (answer.state == CardState::kKeyChanged) {
+        const CardState now = OpenAgain(window);
+        if (now == CardState::kLocked) answer = AnswerBoxes(window);
+        else answer.state = now;
+    }
+    std::wstring shown = WideFromGbk(answer.text);
+    SetControlText(window, 编辑框_结果, shown.c_str());
+    Wipe(shown);
     if (const wchar_t* refusal = RefusalText(answer.state)) Tell(window, refusal, MB_ICONERROR);
     return answer;
+}
+
+bool Answered(const QueryAnswer& answer) {
+    return !answer.prompt && (answer.state == CardState::kPlain || answer.state == CardState::kLocked);
 }
 
 // What the keys or the system menu's items ask for: the query as Enter runs
@@ -168,14 +202,13 @@ QueryAnswer RunQuery(HWND window) {
 // user came from.
 void QueryAndType(HWND window, bool in_fields) {
     if (typing) return;
-    QueryAnswer answer = RunQuery(window);
+    const QueryAnswer answer = RunQuery(window);
     std::array<std::wstring, 3> keys;
     // The answer stays in the result box alone.
     const AtScopeExit wipe([&] {
-        Wipe(answer.text);
         for (std::wstring& key : keys) Wipe(key);
     });
-    if (answer.prompt || RefusalText(answer.state)) return;
+    if (!Answered(answer)) return;
     if (!answer.IsWhole()) return Tell(window, kNotWholeText, MB_ICONWARNING);
     HWND target = foreground.Target();
     if (!target) return Tell(window, kNoTargetText, MB_ICONWARNING);

@@ -64,6 +64,25 @@ void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
+// The C runtime's start-up, beside what it must do, hands two handlers of
+// its own to work that the programs never give it; each comes with its
+// messages for a console a window program does not have, and the code to
+// print them. Stand-ins take their place:
+// - _matherr, which the runtime's math functions call on a domain or range
+//   error: no program calls one. 0 keeps the default handling.
+// - _pei386_runtime_relocator, which patches a program's references to data
+//   it imports from a DLL (pseudo relocations): the programs import none, so
+//   the linker's list of them is empty. Should one ever come, the program
+//   ends at its start instead of running with a reference unpatched.
+struct _exception;
+extern "C" int __cdecl _matherr(struct _exception*) { return 0; }
+
+extern "C" const char __RUNTIME_PSEUDO_RELOC_LIST__[];
+extern "C" const char __RUNTIME_PSEUDO_RELOC_LIST_END__[];
+extern "C" void _pei386_runtime_relocator() {
+    if (&__RUNTIME_PSEUDO_RELOC_LIST__[0] != &__RUNTIME_PSEUDO_RELOC_LIST_END__[0]) std::abort();
+}
+
 namespace {
 
 // The DLL search of the process restricted to the system folder: neither the

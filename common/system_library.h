@@ -13,11 +13,12 @@
 // functions of newer Windows versions than the programs need (Windows 7).
 #include <windows.h>
 
-// Declares `function_` here: `function` of the system DLL `library`
-// (L"bcrypt.dll"), looked up at its first use and kept, of the function's
-// own type; null where the DLL or the function is missing.
-#define SYSTEM_FUNCTION(library, function) \
-    static const auto function##_ = ::morvane::SystemFunction<decltype(&function)>(library, #function)
+// `function` of the system DLL `library` (L"bcrypt.dll"), looked up now, of
+// the function's own type; null where the DLL or the function is missing.
+#define LOOK_UP_SYSTEM_FUNCTION(library, function) ::morvane::SystemFunction<decltype(&function)>(library, #function)
+
+// Declares `function_` here: the same, looked up at its first use and kept.
+#define SYSTEM_FUNCTION(library, function) static const auto function##_ = LOOK_UP_SYSTEM_FUNCTION(library, function)
 
 namespace morvane {
 

@@ -29,9 +29,14 @@ std::optional<std::string> GbkFromWide(std::wstring_view text) {
     WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, text.data(), units, gbk.data(), length, nullptr,
                         &used_default);
     // A best-fit mapping or a dropped surrogate need not be reported as a
-    // default character; only text that comes back unchanged was held.
-    if (used_default || WideFromGbk(gbk) != text) return std::nullopt;
-    return gbk;
+    // default character; only text that comes back unchanged was held. The
+    // text may be a card's codes: no copy made here stays behind.
+    std::wstring round_trip = WideFromGbk(gbk);
+    const bool held = !used_default && round_trip == text;
+    Wipe(round_trip);
+    if (held) return gbk;
+    Wipe(gbk);
+    return std::nullopt;
 }
 
 std::string GbkFromWideReplacing(std::wstring_view text) {

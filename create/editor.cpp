@@ -21,6 +21,7 @@
 #include "system_cipher.h"
 #include "text.h"
 #include "window_text.h"
+#include "wipe.h"
 
 namespace morvane::create {
 
@@ -56,16 +57,26 @@ constexpr int kWindowLeft = 50, kWindowTop = 50, kWindowWidth = 433, kWindowHeig
 constexpr wchar_t kStartUpTitle[] = L"编辑密保卡";
 constexpr wchar_t kChangePasswordItem[] = L"更改密码(&W)…";
 constexpr wchar_t kUnlockQuestion[] = L"保存后，这张密保卡将以明文保存，不再受密码保护。确定吗？";
+constexpr wchar_t kUnsavedPasswordQuestion[] = L"新密码还没有保存。保存这张密保卡吗？";
 
 // Set once by the start-up.
 bool edit_mode = false;
 FilePath opened_card_file;
-// What a locked save seals with: the keys of the locked card opened, or
-// those the user set since. Once set, later saves do not ask again.
-std::optional<CardLock> card_lock;
-// The cards this window has saved since it opened: create mode does not ask
-// again before replacing one of them.
-std::vector<FilePath> saved_card_files;
+
+// A card this window knows: in edit mode the card opened, in create mode
+// each card it saved. Each card has a key of its own.
+struct KnownCard {
+    FilePath file;
+    bool saved = false;             // by this window: create mode does not ask before replacing it
+    std::optional<CardLock> lock{};  // what a locked save of it seals with
+    bool password_unsaved = false;  // 更改密码 gave it a password that no save has stored yet
+};
+std::vector<KnownCard> known_cards;
+// A password for a card this window knows no key of: set by 更改密码 before
+// that card's first save, or asked for at a save that then failed. The next
+// locked save of such a card takes it, and with it its card key and id.
+std::optional<CardLock> next_card_lock;
+
 FocusKeeper focus_keeper;
 ScaledLayout window_layout{kLayout, {kWindowWidth, kWindowHeight}};
 
@@ -89,6 +100,19 @@ StartUp EndWith(const wchar_t* text) {
 
 bool IsLocked(HWND window) { return IsDlgButtonChecked(window, 复选框_密码保护) == BST_CHECKED; }
 
+KnownCard* Known(const FilePath& card_file) {
+    for (KnownCard& known : known_cards)
+        if (CompareStringOrdinal(known.file.c_str(), -1, card_file.c_str(), -1, TRUE) == CSTR_EQUAL) return &known;
+    return nullptr;
+}
+
+// Shows a card's text in a box; the copy made for it is wiped.
+void ShowCardText(HWND window, int box, std::string_view gbk) {
+    std::wstring shown = WideFromGbk(gbk);
+    SetControlText(window, box, shown.c_str());
+    Wipe(shown);
+}
+
 // A locked card is opened by the account's wrap, else by its password,
 // before the boxes are filled.
 StartUp OpenCard(HWND window, const std::wstring& card_name) {
@@ -96,21 +120,23 @@ StartUp OpenCard(HWND window, const std::wstring& card_name) {
     if (!card_file || !CardFileExists(*card_file)) return EndWith(L"密保卡不存在！\r\n点击确定退出程序");
     const CardValues header = ReadLockHeader(*card_file);
     if (const wchar_t* refusal = RefusalText(header.state)) return EndWith(refusal);
+    KnownCard opened{*card_file};
     if (header.state == CardState::kLocked) {
-        const Unlocking unlocked = UnlockCard(window, card_name, header.header, card_lock);
+        const Unlocking unlocked = UnlockCard(window, card_name, header.header, opened.lock);
         if (unlocked == Unlocking::kNotOpened) return StartUp::kEndProgram;
-        if (unlocked == Unlocking::kDamaged) return EndWith(kDamagedCardText);
+        if (const wchar_t* refusal = RefusalText(unlocked)) return EndWith(refusal);
     }
-    const CardText card = ReadCard(*card_file, card_lock ? &*card_lock : nullptr);
+    const CardText card = ReadCard(*card_file, opened.lock ? &*opened.lock : nullptr);
     if (const wchar_t* refusal = RefusalText(card.state)) return EndWith(refusal);
     SetControlText(window, 编辑框_密保卡名, card_name.c_str());
-    SetControlText(window, 编辑框_序列号, WideFromGbk(card.serial_number).c_str());
-    SetControlText(window, 编辑框_密保卡内容, WideFromGbk(card.content).c_str());
-    CheckDlgButton(window, 复选框_密码保护, card_lock ? BST_CHECKED : BST_UNCHECKED);
+    ShowCardText(window, 编辑框_序列号, card.serial_number);
+    ShowCardText(window, 编辑框_密保卡内容, card.content);
+    CheckDlgButton(window, 复选框_密码保护, opened.lock ? BST_CHECKED : BST_UNCHECKED);
     SetWindowTextW(window, (L"编辑密保卡 - 密保卡：" + card_name).c_str());
     SetControlText(window, 按钮_finish, L"保存密保卡");
     edit_mode = true;
     opened_card_file = *card_file;
+    known_cards.push_back(std::move(opened));
     return StartUp::kKeepRunning;
 }
 
@@ -131,22 +157,27 @@ StartUp RunStartUp(HWND window) {
     return StartUp::kKeepRunning;
 }
 
-// 设置密码, at a save or from the system menu: a new password (and account
-// choice) for the next save. The card key stays the card's once made.
-NewPasswordOutcome SetPassword(HWND window) {
-    CardCipher& cipher = SystemCipher();
-    return AskForNewPassword(window, card_lock && card_lock->HasAccountKey(),
-                             [&](std::string_view password, bool account) {
-                                 PasswordKey key;
-                                 return DerivePasswordKey(cipher, password, CalibratedIterations(), key) &&
-                                        SetCardPassword(cipher, card_lock, key, account);
-                             });
+// The card file a save writes: the card opened, or in create mode the one
+// the name box names.
+std::optional<FilePath> CardFileToSave(HWND window) {
+    return edit_mode ? std::optional<FilePath>(opened_card_file) : CardFilePath(ControlText(window, 编辑框_密保卡名));
 }
 
-bool IsSavedByThisWindow(const FilePath& card_file) {
-    for (const FilePath& saved : saved_card_files)
-        if (CompareStringOrdinal(saved.c_str(), -1, card_file.c_str(), -1, TRUE) == CSTR_EQUAL) return true;
-    return false;
+// What a locked save of `card_file` seals with: the card's own key where
+// this window holds one, else the password set for the next card.
+std::optional<CardLock>& LockSlotFor(const FilePath& card_file) {
+    KnownCard* known = Known(card_file);
+    return known && known->lock ? known->lock : next_card_lock;
+}
+
+// 设置密码, at a save or from the system menu: a new password, and with it
+// a new card key, for the lock in `slot`, which keeps its card id; for a
+// card without a key yet, a key and id of its own.
+NewPasswordOutcome SetPassword(HWND window, std::optional<CardLock>& slot) {
+    CardCipher& cipher = SystemCipher();
+    return AskForNewPassword(window, slot && slot->HasAccountKey(), [&](const PasswordKey& key, bool account) {
+        return SetCardPassword(cipher, slot, key, account);
+    });
 }
 
 // Yes or No, No the default.
@@ -157,19 +188,21 @@ bool Confirmed(HWND window, const std::wstring& text, const std::wstring& title)
 enum class SaveStep { kGoOn, kStop, kFail };
 
 // What is asked before a save: replacing a locked card in create mode,
-// saving a locked card plain, the password of a card being locked.
+// saving a locked card plain, the password of a card being locked that has
+// none yet.
 SaveStep AskBeforeSaving(HWND window, const std::wstring& card_name, const FilePath& card_file, bool locked_on_disk,
                          const std::wstring& title) {
     bool asked = false;
-    if (!edit_mode && locked_on_disk && !IsSavedByThisWindow(card_file)) {
+    const KnownCard* known = Known(card_file);
+    if (!edit_mode && locked_on_disk && !(known && known->saved)) {
         if (!Confirmed(window, L"密保卡“" + card_name + L"”已存在并受密码保护。要用新内容替换它吗？", title))
             return SaveStep::kStop;
         asked = true;
     }
     if (!IsLocked(window) && locked_on_disk && !asked && !Confirmed(window, kUnlockQuestion, title))
         return SaveStep::kStop;
-    if (!IsLocked(window) || card_lock) return SaveStep::kGoOn;
-    switch (SetPassword(window)) {
+    if (!IsLocked(window) || LockSlotFor(card_file)) return SaveStep::kGoOn;
+    switch (SetPassword(window, next_card_lock)) {
         case NewPasswordOutcome::kSet: return SaveStep::kGoOn;
         case NewPasswordOutcome::kCancelled: return SaveStep::kStop;
         case NewPasswordOutcome::kFailed: break;
@@ -177,47 +210,88 @@ SaveStep AskBeforeSaving(HWND window, const std::wstring& card_name, const FileP
     return SaveStep::kFail;
 }
 
+// Once a save of `card_file` is stored: the card is this window's, with the
+// lock it was saved under.
+void RememberSaved(const FilePath& card_file, bool locked) {
+    KnownCard* known = Known(card_file);
+    if (!known) known = &known_cards.emplace_back(KnownCard{card_file});
+    known->saved = true;
+    if (!locked) return;
+    if (!known->lock) {
+        known->lock = std::move(next_card_lock);
+        next_card_lock.reset();
+    }
+    known->password_unsaved = false;
+}
+
 // A card file holds GBK: a serial number or content with a character GBK
 // cannot hold (a pasted emoji) would be stored changed, so the save fails
 // and writes nothing. A locked card that is saved plain is written anew, so
-// that no header or sealed value stays behind.
-void Save(HWND window) {
+// that no header or sealed value stays behind. Every copy of the card's
+// texts made here is wiped. Whether it was saved.
+bool Save(HWND window) {
     const std::wstring card_name = ControlText(window, 编辑框_密保卡名);
-    const std::wstring serial_number = ControlText(window, 编辑框_序列号);
-    const std::wstring content = ControlText(window, 编辑框_密保卡内容);
+    std::wstring serial_number = ControlText(window, 编辑框_序列号);
+    std::wstring content = ControlText(window, 编辑框_密保卡内容);
+    std::optional<std::string> stored_serial_number, stored_content;
+    const AtScopeExit wipe([&] {
+        Wipe(serial_number);
+        Wipe(content);
+        if (stored_serial_number) Wipe(*stored_serial_number);
+        if (stored_content) Wipe(*stored_content);
+    });
     if (card_name.empty() || serial_number.empty() || content.empty()) {
         MessageBoxW(window, L"每项都必须填写！不能为空", L"错误", MB_OK | MB_ICONERROR);
-        return;
+        return false;
     }
-    const std::optional<FilePath> card_file = edit_mode ? std::optional<FilePath>(opened_card_file)
-                                                        : CardFilePath(card_name);
+    const std::optional<FilePath> card_file = CardFileToSave(window);
     const std::wstring verb = edit_mode ? L"保存" : L"创建";
     const std::wstring title = ControlText(window, 按钮_finish);
     const CardState on_disk = card_file ? ReadLockHeader(*card_file).state : CardState::kPlain;
-    const bool locked_on_disk =
-        on_disk == CardState::kLocked || on_disk == CardState::kDamaged || on_disk == CardState::kNewerVersion;
+    const bool locked_on_disk = on_disk != CardState::kPlain && on_disk != CardState::kUnreadable;
     const SaveStep step = card_file ? AskBeforeSaving(window, card_name, *card_file, locked_on_disk, title)
                                     : SaveStep::kFail;
-    if (step == SaveStep::kStop) return;
-    const std::optional<std::string> stored_serial_number = GbkFromWide(serial_number);
-    const std::optional<std::string> stored_content = GbkFromWide(content);
+    if (step == SaveStep::kStop) return false;
+    stored_serial_number = GbkFromWide(serial_number);
+    stored_content = GbkFromWide(content);
     bool saved = step == SaveStep::kGoOn && stored_serial_number && stored_content;
     if (saved && IsLocked(window))
-        saved = SaveLockedCard(*card_lock, *card_file, *stored_serial_number, *stored_content);
+        saved = SaveLockedCard(*LockSlotFor(*card_file), *card_file, *stored_serial_number, *stored_content);
     else if (saved && locked_on_disk)
         saved = SaveCardAnew(*card_file, *stored_serial_number, *stored_content);
     else if (saved)
         saved = SaveCard(*card_file, *stored_serial_number, *stored_content);
-    if (saved && !IsSavedByThisWindow(*card_file)) saved_card_files.push_back(*card_file);
+    if (saved) RememberSaved(*card_file, IsLocked(window));
     if (saved)
         MessageBoxW(window, (verb + L"密保卡成功！").c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
     else
         MessageBoxW(window, (verb + L"密保卡失败！").c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+    return saved;
 }
 
+// 更改密码 gives the card a save would write a new password: the card's own,
+// where this window holds its key, else the next card's.
 void ChangePassword(HWND window) {
-    if (IsLocked(window) && SetPassword(window) == NewPasswordOutcome::kFailed)
-        MessageBoxW(window, L"更改密码失败！", L"更改密码", MB_OK | MB_ICONERROR);
+    if (!IsLocked(window)) return;
+    const std::optional<FilePath> card_file = CardFileToSave(window);
+    KnownCard* known = card_file ? Known(*card_file) : nullptr;
+    const bool own = known && known->lock;
+    switch (SetPassword(window, own ? known->lock : next_card_lock)) {
+        case NewPasswordOutcome::kSet:
+            if (own) known->password_unsaved = true;
+            break;
+        case NewPasswordOutcome::kCancelled: break;
+        case NewPasswordOutcome::kFailed:
+            MessageBoxW(window, L"更改密码失败！", L"更改密码", MB_OK | MB_ICONERROR);
+            break;
+    }
+}
+
+bool HasUnsavedPassword() {
+    if (next_card_lock) return true;
+    for (const KnownCard& known : known_cards)
+        if (known.password_unsaved) return true;
+    return false;
 }
 
 void AddSystemMenuItems(HWND window) {
@@ -236,6 +310,22 @@ BOOL OnCreate(HWND window, LPCREATESTRUCT create) {
 
 void OnCommand(HWND window, int id, HWND, UINT notification) {
     if (id == 按钮_finish && notification == BN_CLICKED) Save(window);
+}
+
+// A password set by 更改密码 and never saved would be lost with the window,
+// and with it the card for a user who remembers only the new one.
+void OnClose(HWND window) {
+    if (IsLocked(window) && HasUnsavedPassword()) {
+        const std::wstring title = ControlText(window, 按钮_finish);
+        switch (MessageBoxW(window, kUnsavedPasswordQuestion, title.c_str(), MB_YESNOCANCEL | MB_ICONWARNING)) {
+            case IDYES:
+                if (!Save(window)) return;
+                break;
+            case IDNO: break;
+            default: return;
+        }
+    }
+    DestroyWindow(window);
 }
 
 // A plain window does not give the focus back to a control when it is
@@ -281,6 +371,7 @@ LRESULT CALLBACK EditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     switch (message) {
         HANDLE_MSG(window, WM_CREATE, OnCreate);
         HANDLE_MSG(window, WM_COMMAND, OnCommand);
+        HANDLE_MSG(window, WM_CLOSE, OnClose);
         HANDLE_MSG(window, WM_ACTIVATE, OnActivate);
         HANDLE_MSG(window, WM_NEXTDLGCTL, OnNextDialogControl);
         HANDLE_MSG(window, WM_INITMENUPOPUP, OnInitMenuPopup);

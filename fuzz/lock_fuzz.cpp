@@ -1,9 +1,9 @@
 // Locked cards, with the stand-in cipher: random card files, and cards
 // sealed from random rows with one byte changed. No crash; an unchanged
 // card opens to what was sealed; a changed one opens to the same values or
-// reads as damaged or newer, or as a plain card whose rows hold no code in
-// cells 1 to 9 (its lock line gone), never as other codes. Where the
-// account's wrap opens a header, it opens the same card.
+// reads as damaged, newer or locked under another key, never as plain and
+// never as other codes. Read with the key held, a file is never plain. Where
+// the account's wrap opens a header, it opens the same card.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -59,13 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool sealed_card = input.ConsumeBool();
     std::string text, serial;
     std::vector<std::string> rows;
+    std::vector<std::string_view> row_views;
     std::size_t changed_at = 0;
     std::uint8_t change = 0;
     if (sealed_card) {
         serial = input.ConsumeRandomLengthString(12);
         const int row_count = input.ConsumeIntegralInRange(0, morvane::kMaxCardRows);
         for (int row = 0; row < row_count; ++row) rows.push_back(input.ConsumeRandomLengthString(40));
-        const std::optional<std::string> sealed = morvane::SealedCardText(Lock(), serial, rows);
+        row_views.assign(rows.begin(), rows.end());
+        const std::optional<std::string> sealed = morvane::SealedCardText(Lock(), serial, row_views);
         // Values with a line break or NUL are refused.
         if (!sealed) return 0;
         text = *sealed;
@@ -81,34 +83,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<morvane::Profile::Key> keys = CardKeys();
     const morvane::CardValues read = morvane::ReadCardValues(file, keys, &Lock());
     const morvane::CardValues header = morvane::ReadLockHeader(file);
-    Check(header.state == read.state || (header.state == morvane::CardState::kLocked &&
-                                         read.state == morvane::CardState::kDamaged),
+    using morvane::CardState;
+    Check(read.state != CardState::kPlain, "a file read with the key held reads as plain");
+    Check(header.state == read.state ||
+              (header.state == CardState::kPlain && read.state == CardState::kDamaged) ||
+              (header.state == CardState::kLocked &&
+               (read.state == CardState::kDamaged || read.state == CardState::kKeyChanged)),
           "the header alone reads otherwise than with the values");
-    if (read.state == morvane::CardState::kLocked || read.state == morvane::CardState::kPlain)
+    if (read.state == CardState::kLocked)
         Check(read.values.size() == keys.size(), "a value is missing");
     else
         Check(read.values.empty(), "a card that does not open gave values");
 
-    if (header.state == morvane::CardState::kLocked) {
+    if (header.state == CardState::kLocked) {
         std::optional<morvane::CardLock> opened;
         if (morvane::OpenWithAccount(Cipher(), header.header, opened) == morvane::Unlocking::kOpened) {
             const morvane::CardValues again = morvane::ReadCardValues(file, keys, &*opened);
-            Check(again.state == read.state && again.values == read.values, "the account opened another card");
+            Check(again.state == read.state && again.values.size() == read.values.size(),
+                  "the account opened another card");
+            for (std::size_t i = 0; i < again.values.size(); ++i)
+                Check(again.values[i] == read.values[i], "the account opened other values");
         }
     }
 
     if (!sealed_card) return 0;
-    if (read.state == morvane::CardState::kLocked) {
+    Check(header.state != CardState::kPlain, "a sealed card reads as plain");
+    if (read.state == CardState::kLocked) {
         Check(read.values[0] == morvane::ValueAsRead(serial), "the serial number opened changed");
         for (std::size_t row = 0; row < rows.size(); ++row)
             Check(read.values[row + 1] == morvane::ValueAsRead(rows[row]), "a row opened changed");
         for (std::size_t row = rows.size() + 1; row < keys.size(); ++row)
             Check(read.values[row].empty(), "a row after the last opened");
-    } else if (read.state == morvane::CardState::kPlain) {
-        Check(change != 0, "an unchanged card reads plain");
-        for (std::size_t row = 1; row < keys.size(); ++row)
-            Check(read.values[row].empty() || read.values[row].starts_with(morvane::kSealedValuePrefix),
-                  "a plain reading shows a code");
     } else {
         Check(change != 0, "an unchanged card does not open");
     }

@@ -272,7 +272,7 @@ TEST(SplitCardContent, RefusesMoreThanTwentySixRowsButNotTrailingBreaks) {
     EXPECT_FALSE(SplitCardContent(rows + "r").ok);
     EXPECT_TRUE(SplitCardContent("").ok);
     EXPECT_TRUE(SplitCardContent("").rows.empty());
-    EXPECT_EQ(SplitCardContent("a\r\r\nb").rows, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(SplitCardContent("a\r\r\nb").rows, (std::vector<std::string_view>{"a", "b"}));
 }
 
 }  // namespace

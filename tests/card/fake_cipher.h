@@ -37,13 +37,14 @@ public:
         return true;
     }
 
-    bool Open(const SecretKey& key, std::string_view nonce, std::string_view sealed, std::string_view data,
-              std::string& plaintext) override {
-        if (sealed.size() < kTagBytes) return false;
-        std::string opened = Scrambled(key, nonce, sealed.substr(0, sealed.size() - kTagBytes));
-        if (Check(key, nonce, data, opened) != sealed.substr(sealed.size() - kTagBytes)) return false;
+    OpenResult Open(const SecretKey& key, std::string_view nonce, std::string_view sealed, std::string_view data,
+                    SecretString& plaintext) override {
+        if (fails) return OpenResult::kFailed;
+        if (sealed.size() < kTagBytes) return OpenResult::kRefused;
+        SecretString opened(Scrambled(key, nonce, sealed.substr(0, sealed.size() - kTagBytes)));
+        if (Check(key, nonce, data, opened) != sealed.substr(sealed.size() - kTagBytes)) return OpenResult::kRefused;
         plaintext = std::move(opened);
-        return true;
+        return OpenResult::kOpened;
     }
 
     bool ProtectForAccount(const SecretKey& key, std::string_view entropy, std::string& blob) override {
@@ -61,11 +62,12 @@ public:
         return true;
     }
 
-    bool HideInMemory(SecretKey&) override { return true; }
-    bool ShowInMemory(SecretKey&) override { return true; }
+    bool HideInMemory(SecretKey&) override { return !fails; }
+    bool ShowInMemory(SecretKey&) override { return !fails; }
 
     int derivations = 0;
     bool account_works = true;  // false: another account, PC or Windows
+    bool fails = false;         // the system's cryptography failing
 
 private:
     static constexpr std::uint64_t kDerive = 0x6d6f7276616e6531u;

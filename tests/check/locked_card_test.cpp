@@ -52,7 +52,7 @@ TEST_F(LockedCard, WhereTheAccountsWrapDoesNotOpenThePromptAsksForThePassword) {
     ASSERT_TRUE(AnswerPasswordPrompt(prompt, L"wrong"));
     EXPECT_TRUE(WaitUntil([&] { return TextOf(ControlOf(prompt, IDC_PASSWORD_MESSAGE)) == "密码不对，请重新输入。"; }));
     HWND box = ControlOf(prompt, IDC_PASSWORD);
-    EXPECT_TRUE(WaitUntil([&] { return FocusedWindow(prompt) == box && EditSelection(box) == std::pair<DWORD, DWORD>(0, 5); }));
+    EXPECT_TRUE(WaitUntil([&] { return FocusedWindow(prompt) == box && Send(box, WM_GETTEXTLENGTH) == 0; }));
     EXPECT_EQ(program->WaitForMainWindow(0ms), nullptr);
 
     ASSERT_TRUE(AnswerPasswordPrompt(prompt, kCardPassword));
@@ -72,6 +72,36 @@ TEST_F(LockedCard, CancellingThePromptEndsTheProgramQuietly) {
     ASSERT_TRUE(BringToForeground(prompt));
     PressKey(VK_ESCAPE);
     ASSERT_TRUE(program->WaitForExit());
+    EXPECT_EQ(program->ExitCode(), std::optional<DWORD>(0));
+}
+
+// The key is derived off the prompt's thread: at the most iterations a
+// header may say, which take half a minute here, the prompt goes on
+// answering, and 取消 ends check at once.
+TEST_F(LockedCard, ThePromptAnswersWhileTheKeyIsDerivedAndCancelEndsAtOnce) {
+    std::string card = LockedCardFile("SN-0042", NineByNineRows(), false);
+    SetValueIn(card, "Iterations", "20000000");
+    ASSERT_TRUE(directory.WriteCardFile("bank", card));
+    program = RunningProgram::StartIn(directory, "check.exe", "bank");
+    ASSERT_TRUE(program);
+    const HWND prompt = WaitForPasswordPrompt(*program);
+    ASSERT_TRUE(AnswerPasswordPrompt(prompt, L"slow"));
+    const HWND ok = ControlOf(prompt, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowEnabled(ok); })) << "no derivation started";
+    auto slowest = 0ms;
+    for (int question = 0; question < 10; ++question) {
+        const auto asked = std::chrono::steady_clock::now();
+        DWORD_PTR answer = 0;
+        EXPECT_TRUE(SendMessageTimeoutW(prompt, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &answer)) << question;
+        slowest = std::max(slowest, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - asked));
+    }
+    RecordProperty("slowest_answer_ms", static_cast<int>(slowest.count()));
+    EXPECT_FALSE(IsWindowEnabled(ok)) << "the derivation ended already";
+    EXPECT_TRUE(StyleOf(ControlOf(prompt, IDC_PASSWORD)) & ES_READONLY);
+    ASSERT_TRUE(BringToForeground(prompt));
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(program->WaitForExit(1s));
     EXPECT_EQ(program->ExitCode(), std::optional<DWORD>(0));
 }
 

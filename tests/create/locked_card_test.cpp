@@ -12,8 +12,11 @@ const std::vector<std::string> kRows = {"a1,a2,a3", "b1,b2,b3", "c1,c2,c3"};
 const std::string kContent = "a1,a2,a3\r\nb1,b2,b3\r\nc1,c2,c3";
 
 bool IsLockedFile(const std::optional<std::string>& card) {
-    return card && card->starts_with("[Info]\r\n序列号=,,,,,,,,,") && ValueIn(*card, "Lock") == "1";
+    return card && card->starts_with("[Info]\r\nLock=1\r\n") && ValueIn(*card, "序列号").starts_with(",,,,,,,,,");
 }
+
+// check.exe's 编辑框_结果, for the tests that open the card there too.
+constexpr int kQueryResultBox = 105;
 
 HWND SetPasswordDialog(const RunningProgram& program) {
     HWND dialog = nullptr;
@@ -25,6 +28,19 @@ HWND SetPasswordDialog(const RunningProgram& program) {
 bool Answer(const MessageBoxContent& box, int button) {
     ClickControl(ControlOf(box.window, button));
     return WaitUntil([&] { return !IsWindow(box.window); });
+}
+
+// Sets `password` in the 设置密码 that `program` shows.
+::testing::AssertionResult SetNewPassword(const RunningProgram& program, std::wstring_view password) {
+    const HWND dialog = SetPasswordDialog(program);
+    if (!dialog) return ::testing::AssertionFailure() << "no 设置密码";
+    SetTextOf(ControlOf(dialog, IDC_PASSWORD), password);
+    SetTextOf(ControlOf(dialog, IDC_REPEATED_PASSWORD), password);
+    if (!BringToForeground(dialog)) return ::testing::AssertionFailure() << "设置密码 did not come to the foreground";
+    PressEnter();
+    // It stays while the key is derived.
+    if (!WaitUntil([&] { return !IsWindow(dialog); })) return ::testing::AssertionFailure() << "设置密码 stayed";
+    return ::testing::AssertionSuccess();
 }
 
 class LockedCard : public EditorTest {
@@ -70,10 +86,10 @@ TEST_F(LockedCard, ANewCardIsLockedAtItsFirstSaveAndOpensWithItsPassword) {
     SetTextOf(ControlOf(dialog, IDC_REPEATED_PASSWORD), std::wstring_view(L"two"));
     PressEnter();
     EXPECT_TRUE(WaitUntil([&] { return said() == "两次输入的密码不一样，请重新输入。"; })) << Utf8Of(said());
-    EXPECT_TRUE(WaitUntil([&] {
-        return FocusedWindow(dialog) == ControlOf(dialog, IDC_PASSWORD) &&
-               EditSelection(ControlOf(dialog, IDC_PASSWORD)) == std::pair<DWORD, DWORD>(0, 3);
-    }));
+    // What was typed is gone from both boxes, the focus in the first.
+    EXPECT_TRUE(WaitUntil([&] { return FocusedWindow(dialog) == ControlOf(dialog, IDC_PASSWORD); }));
+    EXPECT_EQ(TextOf(ControlOf(dialog, IDC_PASSWORD)), "");
+    EXPECT_EQ(TextOf(ControlOf(dialog, IDC_REPEATED_PASSWORD)), "");
     EXPECT_FALSE(directory_.CardFileExists("卡"));
 
     SetTextOf(ControlOf(dialog, IDC_PASSWORD), std::wstring_view(kCardPassword));
@@ -98,7 +114,7 @@ TEST_F(LockedCard, ANewCardIsLockedAtItsFirstSaveAndOpensWithItsPassword) {
     ASSERT_TRUE(RunningProgram::WindowOpened(check, query));
     ASSERT_TRUE(BringToForeground(query));
     TypeKeys("A1B2C3\r");
-    EXPECT_TRUE(WaitUntil([&] { return TextOf(ControlOf(query, 105)) == "a1b2c3"; }));
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(ControlOf(query, kQueryResultBox)) == "a1b2c3"; }));
 }
 
 // Opened by its password, a locked card saves under the keys it has; saved
@@ -156,6 +172,64 @@ TEST_F(LockedCard, CreateModeAsksBeforeReplacingALockedCard) {
     }
     EXPECT_MESSAGE_BOX(SaveAnswered(), "创建密保卡成功！", "创建密保卡", MessageBoxIcon::kInformation);
     EXPECT_EQ(directory_.ReadCardFile("卡"), CardBytes("SN-9", {"z1,z2"}));
+}
+
+// Each card of create mode has a key and id of its own: a second card saved
+// from the same window asks for its own password; the first, saved again,
+// does not.
+TEST_F(LockedCard, EachNewCardAsksForItsOwnPassword) {
+    ASSERT_NO_FATAL_FAILURE(StartEditor("-c"));
+    editor_->Fill("卡一", "SN-1", kContent);
+    ASSERT_NO_FATAL_FAILURE(ClickLockBox());
+    ASSERT_TRUE(WaitUntil([&] { return LockBoxTicked(); }));
+    for (const char* name : {"卡一", "卡二"}) {
+        editor_->SetName(name);
+        ASSERT_NO_FATAL_FAILURE(ClickSave());
+        ASSERT_TRUE(SetNewPassword(editor_->Program(), kCardPassword)) << name;
+        EXPECT_MESSAGE_BOX(SaveAnswered(), "创建密保卡成功！", "创建密保卡", MessageBoxIcon::kInformation);
+    }
+    editor_->SetName("卡一");
+    ASSERT_NO_FATAL_FAILURE(ClickSave());
+    EXPECT_MESSAGE_BOX(SaveAnswered(), "创建密保卡成功！", "创建密保卡", MessageBoxIcon::kInformation);
+    const std::string first = directory_.ReadCardFile("卡一").value_or("");
+    const std::string second = directory_.ReadCardFile("卡二").value_or("");
+    EXPECT_TRUE(IsLockedFile(first) && IsLockedFile(second));
+    EXPECT_NE(ValueIn(first, "CardId"), ValueIn(second, "CardId"));
+}
+
+// 更改密码 gives the card a new key under its card id. Closing the editor
+// before saving asks first, and Yes saves; a query window open from before
+// then asks for the password at its next query, and answers under the new
+// one.
+TEST_F(LockedCard, ANewPasswordIsAskedForByAQueryWindowOpenBefore) {
+    const std::string locked = LockedCardFile("SN-7", kRows, false);
+    ASSERT_TRUE(directory_.WriteCardFile("卡", locked));
+    auto check = RunningProgram::StartIn(directory_, "check.exe", "卡");
+    ASSERT_TRUE(check);
+    ASSERT_TRUE(AnswerPasswordPrompt(WaitForPasswordPrompt(*check), kCardPassword));
+    const HWND query = check->WaitForMainWindow();
+    ASSERT_TRUE(RunningProgram::WindowOpened(check, query));
+
+    editor_.emplace(directory_, "-e 卡", kCardPassword);
+    ASSERT_TRUE(editor_->Opened());
+    PostMessageW(editor_->Window(), WM_SYSCOMMAND, ids::kChangePasswordCommand, 0);
+    ASSERT_TRUE(SetNewPassword(editor_->Program(), L"新的口令"));
+    EXPECT_EQ(directory_.ReadCardFile("卡"), locked);
+    PostMessageW(editor_->Window(), WM_CLOSE, 0, 0);
+    const std::optional<MessageBoxContent> question = WaitForMessageBox(editor_->Program());
+    EXPECT_MESSAGE_BOX(question, "新密码还没有保存。保存这张密保卡吗？", "保存密保卡", MessageBoxIcon::kWarning);
+    EXPECT_EQ(question->buttons.size(), 3u);
+    ASSERT_TRUE(Answer(*question, IDYES));
+    EXPECT_MESSAGE_BOX(SaveAnswered(), "保存密保卡成功！", "保存密保卡", MessageBoxIcon::kInformation);
+    ASSERT_TRUE(editor_->Program().WaitForExit());
+    const std::string changed = directory_.ReadCardFile("卡").value_or("");
+    EXPECT_EQ(ValueIn(changed, "CardId"), ValueIn(locked, "CardId"));
+    EXPECT_NE(ValueIn(changed, "PasswordKey"), ValueIn(locked, "PasswordKey"));
+
+    ASSERT_TRUE(BringToForeground(query));
+    TypeKeys("A1B2C3\r");
+    ASSERT_TRUE(AnswerPasswordPrompt(WaitForPasswordPrompt(*check), L"新的口令"));
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(ControlOf(query, kQueryResultBox)) == "a1b2c3"; }));
 }
 
 // 更改密码 in the system menu opens 设置密码 while the box is ticked, its

@@ -13,7 +13,8 @@ std::string LockedCardFile(std::string_view serial_number, const std::vector<std
     std::optional<CardLock> lock;
     const PasswordKey key = testing::CiphersUnderTest().back().known_password_key();
     if (!SetCardPassword(SystemCipher(), lock, key, account)) return {};
-    return SealedCardText(*lock, serial_number, rows).value_or("");
+    const std::vector<std::string_view> views(rows.begin(), rows.end());
+    return SealedCardText(*lock, serial_number, views).value_or("");
 }
 
 HWND WaitForPasswordPrompt(const RunningProgram& program, std::chrono::milliseconds deadline) {

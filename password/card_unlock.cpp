@@ -6,10 +6,11 @@
 namespace morvane {
 
 Unlocking UnlockCard(HWND owner, const std::wstring& card_name, const LockHeader& header, std::optional<CardLock>& lock) {
-    const Unlocking by_account = OpenWithAccount(SystemCipher(), header, lock);
+    CardCipher& cipher = SystemCipher();
+    const Unlocking by_account = OpenWithAccount(cipher, header, lock);
     if (by_account != Unlocking::kNotOpened) return by_account;
-    return AskForCardPassword(owner, card_name, [&](std::string_view password) {
-        return OpenWithPassword(SystemCipher(), header, password, lock);
+    return AskForCardPassword(owner, card_name, header, [&](const SecretKey& password_key) {
+        return OpenWithPasswordKey(cipher, header, password_key, lock);
     });
 }
 
