@@ -1,8 +1,12 @@
 // The harness's own claims, proved against a stand-in program that shows one
 // message box: that it finds the box of the right process, reads text, title
-// and icon kind, and dismisses it with the keyboard.
+// and icon kind, and dismisses it with the keyboard; and that the search of
+// a process's memory misses nothing between its reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "process_memory.h"
 #include "window_harness.h"
 
 namespace morvane::test {
@@ -113,6 +117,24 @@ TEST(ScratchDirectory, CardStoreCanBeLeftOut) {
     EXPECT_FALSE(directory.WriteCardFile("a", "x"));
     ASSERT_TRUE(directory.CreateCardStore());
     EXPECT_TRUE(directory.WriteCardFile("a", "x"));
+}
+
+// Reads of a MiB each: a pattern across two of them is found, and where.
+TEST(ProcessMemory, APatternAcrossTwoReadsIsFound) {
+    constexpr std::size_t kMiB = 1 << 20;
+    char* region = static_cast<char*>(VirtualAlloc(nullptr, 2 * kMiB, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    ASSERT_NE(region, nullptr);
+    const std::vector<std::string> patterns{"a pattern across two reads"};
+    std::copy(patterns[0].begin(), patterns[0].end(), region + kMiB - 5);
+    const MemorySearch search = FindInProcessMemory(GetCurrentProcess(), patterns);
+    const auto found = std::find_if(search.found[0].begin(), search.found[0].end(), [&](const MemoryFinding& finding) {
+        return finding.address == reinterpret_cast<std::uintptr_t>(region + kMiB - 5);
+    });
+    ASSERT_TRUE(found != search.found[0].end()) << "not found where it lies";
+    EXPECT_EQ(found->region_base, reinterpret_cast<std::uintptr_t>(region));
+    EXPECT_EQ(found->type, static_cast<DWORD>(MEM_PRIVATE));
+    EXPECT_EQ(found->before, std::string(kMemoryContextBytes, '\0'));
+    VirtualFree(region, 0, MEM_RELEASE);
 }
 
 }  // namespace
