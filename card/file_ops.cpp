@@ -25,22 +25,4 @@ std::string UniqueSuffix() {
     return suffix;
 }
 
-namespace {
-FileSystem machine;
-FileSystem* current = &machine;
-}  // namespace
-
-FileSystemOverride::FileSystemOverride(FileSystem& file_system) : previous_(current) { current = &file_system; }
-FileSystemOverride::~FileSystemOverride() { current = previous_; }
-
-bool IsRegularFile(const FilePath& path) { return current->IsRegularFile(path); }
-bool IsDirectory(const FilePath& path) { return current->IsDirectory(path); }
-bool IsReadOnly(const FilePath& path) { return current->IsReadOnly(path); }
-bool ReadAll(const FilePath& path, std::string& bytes) { return current->ReadAll(path, bytes); }
-bool WriteAll(const FilePath& path, const std::string& bytes) { return current->WriteAll(path, bytes); }
-bool FlushToDisk(const FilePath& path) { return current->FlushToDisk(path); }
-bool Replace(const FilePath& from, const FilePath& to) { return current->Replace(from, to); }
-void Remove(const FilePath& path) { current->Remove(path); }
-void KeepOutOfSearchIndex(const FilePath& path) { current->KeepOutOfSearchIndex(path); }
-
 }  // namespace morvane::files

@@ -46,9 +46,12 @@ void KeepOutOfSearchIndex(const FilePath& path);
 inline constexpr std::size_t kUniqueSuffixBytes = 26;
 std::string UniqueSuffix();
 
-// What the operations above act on. Its own functions are the machine's; a
-// test puts a derived one in place to watch the steps of a save, or to make
-// one of them fail, and calls these to have them done.
+// What the operations above act on in the tests. Its own functions are the
+// machine's; a test puts a derived one in place to watch the steps of a
+// save, or to make one of them fail, and calls these to have them done. The
+// programs are built without it (file_ops_seam.cpp against
+// file_ops_direct.cpp): their operations are the machine's, called directly,
+// so that a program links only those it calls.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;

@@ -10,24 +10,24 @@
 
 namespace morvane::files {
 
-bool FileSystem::IsRegularFile(const FilePath& path) {
+bool platform::IsRegularFile(const FilePath& path) {
     struct stat status {};
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-bool FileSystem::IsDirectory(const FilePath& path) {
+bool platform::IsDirectory(const FilePath& path) {
     struct stat status {};
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // The owner's write bit plays the part of the Windows read-only attribute
 // (asking access() would say "writable" to root).
-bool FileSystem::IsReadOnly(const FilePath& path) {
+bool platform::IsReadOnly(const FilePath& path) {
     struct stat status {};
     return stat(path.c_str(), &status) == 0 && !(status.st_mode & S_IWUSR);
 }
 
-bool FileSystem::ReadAll(const FilePath& path, std::string& bytes) {
+bool platform::ReadAll(const FilePath& path, std::string& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
     bytes.clear();
@@ -43,7 +43,7 @@ bool FileSystem::ReadAll(const FilePath& path, std::string& bytes) {
     return ok;
 }
 
-bool FileSystem::WriteAll(const FilePath& path, const std::string& bytes) {
+bool platform::WriteAll(const FilePath& path, const std::string& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -76,18 +76,18 @@ bool Sync(const FilePath& path, int flags) {
 
 }  // namespace
 
-bool FileSystem::FlushToDisk(const FilePath& path) { return Sync(path, 0); }
+bool platform::FlushToDisk(const FilePath& path) { return Sync(path, 0); }
 
 // A rename is on the disk once its directory is.
-bool FileSystem::Replace(const FilePath& from, const FilePath& to) {
+bool platform::Replace(const FilePath& from, const FilePath& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) return false;
     const std::size_t cut = to.rfind('/');
     return Sync(cut == std::string::npos ? "." : cut == 0 ? "/" : to.substr(0, cut), O_DIRECTORY);
 }
 
-void FileSystem::Remove(const FilePath& path) { std::remove(path.c_str()); }
+void platform::Remove(const FilePath& path) { std::remove(path.c_str()); }
 
-void FileSystem::KeepOutOfSearchIndex(const FilePath&) {}
+void platform::KeepOutOfSearchIndex(const FilePath&) {}
 
 std::uint32_t platform::ProcessNumber() { return static_cast<std::uint32_t>(getpid()); }
 

@@ -15,22 +15,22 @@ DWORD Attributes(const FilePath& path) { return GetFileAttributesW(path.c_str())
 
 }  // namespace
 
-bool FileSystem::IsRegularFile(const FilePath& path) {
+bool platform::IsRegularFile(const FilePath& path) {
     DWORD attributes = Attributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool FileSystem::IsDirectory(const FilePath& path) {
+bool platform::IsDirectory(const FilePath& path) {
     DWORD attributes = Attributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool FileSystem::IsReadOnly(const FilePath& path) {
+bool platform::IsReadOnly(const FilePath& path) {
     DWORD attributes = Attributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
-bool FileSystem::ReadAll(const FilePath& path, std::string& bytes) {
+bool platform::ReadAll(const FilePath& path, std::string& bytes) {
     UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
@@ -45,7 +45,7 @@ bool FileSystem::ReadAll(const FilePath& path, std::string& bytes) {
     }
 }
 
-bool FileSystem::WriteAll(const FilePath& path, const std::string& bytes) {
+bool platform::WriteAll(const FilePath& path, const std::string& bytes) {
     UniqueFile file(
         CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
@@ -61,13 +61,13 @@ bool FileSystem::WriteAll(const FilePath& path, const std::string& bytes) {
 
 // The cache belongs to the file, not to a handle: a handle of our own
 // flushes what the platform's INI writer wrote through its.
-bool FileSystem::FlushToDisk(const FilePath& path) {
+bool platform::FlushToDisk(const FilePath& path) {
     UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return file && FlushFileBuffers(file.Get());
 }
 
-bool FileSystem::Replace(const FilePath& from, const FilePath& to) {
+bool platform::Replace(const FilePath& from, const FilePath& to) {
     // A reader (the query window's profile read) holds the card file open for
     // a moment without sharing deletion; a replace then fails with a sharing
     // error. Wait a little for it to let go before giving up.
@@ -79,9 +79,9 @@ bool FileSystem::Replace(const FilePath& from, const FilePath& to) {
     }
 }
 
-void FileSystem::Remove(const FilePath& path) { DeleteFileW(path.c_str()); }
+void platform::Remove(const FilePath& path) { DeleteFileW(path.c_str()); }
 
-void FileSystem::KeepOutOfSearchIndex(const FilePath& path) {
+void platform::KeepOutOfSearchIndex(const FilePath& path) {
     const DWORD attributes = Attributes(path);
     // FILE_ATTRIBUTE_NORMAL stands only alone.
     if (attributes != INVALID_FILE_ATTRIBUTES)

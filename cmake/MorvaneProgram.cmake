@@ -30,17 +30,21 @@ else()
   set(MORVANE_PROGRAM_ENTRY MorvaneEntry)
 endif()
 
-# morvane_add_library(<name> SOURCES <...> [DEPENDS <project libraries>] [LIBS <system libraries>])
+# morvane_add_library(<name> SOURCES <...> [TEST_SOURCES <...>] [PROGRAM_SOURCES <...>]
+#                     [DEPENDS <project libraries>] [LIBS <system libraries>])
 # A static library of the project's own code; on Windows also <name>_program
-# (see above). DEPENDS names other libraries made by this function.
+# (see above). TEST_SOURCES go into <name> alone, PROGRAM_SOURCES into
+# <name>_program alone: a seam the tests need and the programs do without.
+# DEPENDS names other libraries made by this function.
 function(morvane_add_library name)
-  cmake_parse_arguments(L "" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
+  cmake_parse_arguments(L "" "" "SOURCES;TEST_SOURCES;PROGRAM_SOURCES;DEPENDS;LIBS" ${ARGN})
+  add_library(${name} STATIC ${L_SOURCES} ${L_TEST_SOURCES})
   set(variants ${name})
   if(WIN32)
+    add_library(${name}_program STATIC ${L_SOURCES} ${L_PROGRAM_SOURCES})
     list(APPEND variants ${name}_program)
   endif()
   foreach(variant ${variants})
-    add_library(${variant} STATIC ${L_SOURCES})
     target_include_directories(${variant} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${variant} PUBLIC ${L_LIBS})
   endforeach()
