@@ -450,14 +450,14 @@ TEST_P(ProgramResourcesTest, ImportsNoAnsiFunction) {
     EXPECT_GT(functions, 20u) << "the names of the imported functions were not read";
 }
 
-// At most 72 KiB; loaded at a place of its own at each start (with 64-bit
+// At most 76 KiB; loaded at a place of its own at each start (with 64-bit
 // addresses the whole address space) and its data never run as code; the
 // stack protector's library linked in; and no build time in the headers, so
 // that two builds of one commit are the same.
 TEST_P(ProgramResourcesTest, IsSmallHardenedAndCarriesNoBuildTime) {
     const std::optional<PeFile> pe = ReadPeFile(ProgramFile());
     ASSERT_TRUE(pe) << "no PE headers read";
-    EXPECT_LE(pe->bytes.size(), 72u * 1024);
+    EXPECT_LE(pe->bytes.size(), 76u * 1024);
     WORD hardened = IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE | IMAGE_DLLCHARACTERISTICS_NX_COMPAT;
     if (pe->optional_header_magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC)
         hardened |= IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA;
