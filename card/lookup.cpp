@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "ascii.h"
 #include "card_store.h"
 
 namespace morvane {
@@ -14,13 +15,14 @@ Coordinate ParseCoordinate(std::string_view text) {
     if (text.empty()) return coordinate;
     coordinate.row_code = static_cast<std::uint8_t>(text.front());
     const char last = text.back();
-    if (last >= '1' && last <= '9') coordinate.cell_number = static_cast<std::uint8_t>(last - '0');
+    if (text.substr(1) == "10")
+        coordinate.cell_number = 10;
+    else if (last >= '1' && last <= '9')
+        coordinate.cell_number = static_cast<std::uint8_t>(last - '0');
     return coordinate;
 }
 
 namespace {
-
-constexpr bool IsAsciiLetter(std::uint8_t code) { return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z'); }
 
 // Rows are stored under A..Z only. Any other byte names no row; asking the
 // platform for keys such as ";" or "=" would find comment lines or nameless

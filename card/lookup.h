@@ -17,7 +17,9 @@ inline constexpr std::string_view kSerialNumberQuery = "序列号";
 
 struct Coordinate {
     std::uint8_t row_code = 0;     // first byte of the text, 0 for ""
-    std::uint8_t cell_number = 0;  // last byte as a digit 1-9, else 0
+    // 10 for a row byte followed by "10" (A10, the tenth column), else the
+    // last byte as a digit 1-9, else 0
+    std::uint8_t cell_number = 0;
 
     friend auto operator<=>(const Coordinate&, const Coordinate&) = default;
 };

@@ -1,11 +1,17 @@
 #pragma once
-// ASCII letters compared without regard to case, as the INI functions match
-// names and the file system matches device names and extensions. Other
-// characters, and the bytes of GBK characters, compare exactly; unlike
-// std::tolower this does not follow the C locale.
+// ASCII letters: told from other characters (a card's row letters), and
+// compared without regard to case, as the INI functions match names and the
+// file system matches device names and extensions. Other characters, and the
+// bytes of GBK characters, compare exactly; unlike std::tolower this does
+// not follow the C locale.
 #include <string_view>
 
 namespace morvane {
+
+template <typename Char>
+constexpr bool IsAsciiLetter(Char c) {
+    return (c >= Char('A') && c <= Char('Z')) || (c >= Char('a') && c <= Char('z'));
+}
 
 template <typename Char>
 constexpr Char AsciiLower(Char c) {

@@ -17,6 +17,8 @@ TEST(ParseCoordinate, FirstByteIsTheRowLastByteTheCell) {
     EXPECT_EQ(ParseCoordinate(""), (Coordinate{0, 0}));
     EXPECT_EQ(ParseCoordinate("A"), (Coordinate{'A', 0}));
     EXPECT_EQ(ParseCoordinate("A0"), (Coordinate{'A', 0}));
+    EXPECT_EQ(ParseCoordinate("A10"), (Coordinate{'A', 10}));
+    EXPECT_EQ(ParseCoordinate("A110"), (Coordinate{'A', 0}));
     EXPECT_EQ(ParseCoordinate("9"), (Coordinate{'9', 9}));
     EXPECT_EQ(ParseCoordinate("序"), (Coordinate{0xD0, 0}));
     EXPECT_EQ(ParseCoordinate("\xFF\x39"), (Coordinate{0xFF, 9}));
@@ -85,10 +87,12 @@ TEST_P(LookupTest, CellsKeepTheirBlanksAndATrailingCommaMakesAnEmptyCell) {
     EXPECT_EQ(Ask("D1", "D3", "C1"), "only");
 }
 
-TEST_P(LookupTest, OnlyTheFirstNineCellsCanBeAskedFor) {
-    testing::WriteBytes(card, "[Card]\r\nA=1,2,3,4,5,6,7,8,9,10\r\n");
-    EXPECT_EQ(Ask("A9", "A1", "A5"), "159");
-    EXPECT_EQ(LookUpCoordinate(GetParam().get(), card, Coordinate{'A', 10}), "10");
+// A10 asks for the tenth cell; a row of nine has none.
+TEST_P(LookupTest, TheTenthCellIsAskedForAsA10) {
+    testing::WriteBytes(card, "[Card]\r\nA=1,2,3,4,5,6,7,8,9,10\r\nB=b1,b2,b3,b4,b5,b6,b7,b8,b9\r\n");
+    EXPECT_EQ(Ask("A10", "A1", "A5"), "1510");
+    EXPECT_EQ(Ask("B1", "A10", "A9"), "910b1");
+    EXPECT_EQ(Ask("A1", "B10", "B1"), "1b1");
 }
 
 TEST_P(LookupTest, AnswersFollowTheFileOnDisk) {
@@ -115,7 +119,8 @@ TEST_P(LookupTest, RowCodesThatNameNoRowAreRefused) {
 // What may be typed into a log-in page: only a whole answer, its codes in
 // the order of the boxes (the page's order), never the prompt.
 TEST_P(LookupTest, AWholeAnswerKeepsItsCodesInBoxOrder) {
-    testing::WriteBytes(card, "[Info]\r\n序列号=SN 42\r\n[Card]\r\nA=a1,a2,,a4\r\nB=b1,b2\r\nC=c1\r\n");
+    testing::WriteBytes(card, "[Info]\r\n序列号=SN 42\r\n[Card]\r\nA=a1,a2,,a4\r\nB=b1,b2\r\nC=c1\r\n"
+                              "E=e1,e2,e3,e4,e5,e6,e7,e8,e9,e10\r\n");
     struct Case {
         const char* boxes[3];
         std::string text;
@@ -130,6 +135,7 @@ TEST_P(LookupTest, AWholeAnswerKeepsItsCodesInBoxOrder) {
         {{"A3", "B1", "C1"}, "b1c1", {}},  // an empty cell
         {{"A1", "B0", "C1"}, "a1", {}},
         {{"A1", "B1", ""}, "", {}},
+        {{"E10", "A1", "C1"}, "a1c1e10", {"e10", "a1", "c1"}},
         {{"序", "列", "号"}, "SN 42", {"SN 42"}},
     };
     for (const Case& c : cases) {
