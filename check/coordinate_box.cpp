@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "ascii.h"
 #include "clipboard.h"
 #include "text.h"
 #include "window_text.h"
@@ -39,6 +40,35 @@ bool Fits(HWND box, wchar_t typed) {
     return length && RoomFor(box) >= *length;
 }
 
+// A row letter and "1", which a "0" makes a coordinate of the tenth column.
+bool IsLetterAndOne(std::wstring_view text) { return text.size() == 2 && IsAsciiLetter(text[0]) && text[1] == L'1'; }
+
+// The row's tenth column, in upper case, past the box's limit (WM_SETTEXT
+// does not heed it); the caret at the end.
+void SetTenthColumn(HWND box, wchar_t letter) {
+    wchar_t text[] = {letter, L'1', L'0', L'\0'};
+    CharUpperBuffW(text, 1);
+    SetWindowTextW(box, text);
+    SendMessageW(box, EM_SETSEL, 3, 3);
+}
+
+// A "0" that completes A1 to A10: in the box before, where the focus has
+// just moved on from (this box empty or wholly selected), which leaves this
+// box its focus and selection; else in this box, right after its own A1.
+bool CompletedTheTenthColumn(HWND box, HWND previous) {
+    const std::wstring text = WindowText(box);
+    const auto [start, end] = EditSelection(box);
+    if (start == 0 && end == text.size() && previous) {
+        const std::wstring before = WindowText(previous);
+        if (!IsLetterAndOne(before)) return false;
+        SetTenthColumn(previous, before[0]);
+        return true;
+    }
+    if (start != end || end != text.size() || !IsLetterAndOne(text)) return false;
+    SetTenthColumn(box, text[0]);
+    return true;
+}
+
 void OnChar(HWND box, TCHAR typed, int repeats) {
     if (typed == L'\r') {
         SendMessageW(GetParent(box), kCoordinateBoxEnter, static_cast<WPARAM>(GetDlgCtrlID(box)),
@@ -71,6 +101,8 @@ void OnPaste(HWND box) {
         }
     }
     CloseClipboard();
+    if (pasted.size() >= 3 && IsLetterAndOne(std::wstring_view(pasted).substr(0, 2)) && pasted[2] == L'0')
+        return SetTenthColumn(box, pasted[0]);
     std::wstring fitting(FittingStart(pasted, RoomFor(box)));
     if (fitting.empty()) return;
     CharUpperBuffW(fitting.data(), static_cast<DWORD>(fitting.size()));
@@ -85,9 +117,14 @@ LRESULT OnImeChar(HWND box, WPARAM code, LPARAM lparam) {
 
 void OnNcDestroy(HWND box);
 
-LRESULT CALLBACK CoordinateBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+// The subclass's data is the box before this one, which a "0" typed here
+// may complete to the tenth column.
+LRESULT CALLBACK CoordinateBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                   DWORD_PTR previous) {
     switch (message) {
-        HANDLE_MSG(box, WM_CHAR, OnChar);
+        case WM_CHAR:
+            if (wParam == L'0' && CompletedTheTenthColumn(box, reinterpret_cast<HWND>(previous))) return 0;
+            return HANDLE_WM_CHAR(box, wParam, lParam, OnChar);
         HANDLE_MSG(box, WM_PASTE, OnPaste);
         HANDLE_MSG(box, WM_GETDLGCODE, OnGetDlgCode);
         HANDLE_MSG(box, WM_NCDESTROY, OnNcDestroy);
@@ -113,9 +150,9 @@ std::wstring_view FittingStart(std::wstring_view text, std::size_t room) {
     return text.substr(0, end);
 }
 
-void MakeCoordinateBox(HWND edit, int limit) {
+void MakeCoordinateBox(HWND edit, int limit, HWND previous) {
     SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
-    SetWindowSubclass(edit, CoordinateBoxProc, kSubclassId, 0);
+    SetWindowSubclass(edit, CoordinateBoxProc, kSubclassId, reinterpret_cast<DWORD_PTR>(previous));
 }
 
 }  // namespace morvane::check

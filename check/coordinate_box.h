@@ -18,7 +18,14 @@ inline constexpr UINT kCoordinateBoxEnter = WM_APP;
 // enters, since no card row could be asked for with it. Enter is told to
 // the parent (kCoordinateBoxEnter) instead of beeping. The edit control's
 // limit is set to `limit` too, for whoever reads it back.
-void MakeCoordinateBox(HWND edit, int limit);
+//
+// The tenth column is the one coordinate of three characters: a "0" typed
+// into the box while it is empty or wholly selected, as it is once the
+// focus has moved on to it, completes a row letter and "1" in `previous`
+// (null for the first box) to A10, and a "0" typed after the box's own
+// letter and "1" completes that; a paste that begins with a letter and "10"
+// puts those three in the box. Everything else keeps the limit.
+void MakeCoordinateBox(HWND edit, int limit, HWND previous);
 
 // The longest start of `text` that is whole characters GBK can hold, no line
 // break and at most `room` GBK bytes: what a paste into a box with that room

@@ -102,7 +102,12 @@ bool IsCoordinateBox(int id) {
 
 bool CreateQueryControls(HWND window) {
     if (!window_layout.Create(window)) return false;
-    for (int box : kCoordinateBoxes) MakeCoordinateBox(GetDlgItem(window, box), kCoordinateBytes);
+    HWND previous = nullptr;
+    for (int id : kCoordinateBoxes) {
+        HWND box = GetDlgItem(window, id);
+        MakeCoordinateBox(box, kCoordinateBytes, previous);
+        previous = box;
+    }
     KeepCopiesPrivate(GetDlgItem(window, 编辑框_结果), kCopiedAnswerMilliseconds);
     return true;
 }

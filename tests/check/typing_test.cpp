@@ -1,5 +1,6 @@
-// Typing a query: two GBK bytes per box, upper case, the focus moving on by
-// itself, each box's text selected when it gets the focus.
+// Typing a query: two GBK bytes per box (the tenth column's three aside),
+// upper case, the focus moving on by itself, each box's text selected when it
+// gets the focus.
 #include "query_window_test.h"
 
 namespace morvane::test {
@@ -87,6 +88,42 @@ TEST_F(Typing, ANewQueryIsTypedOverTheOldOne) {
     EXPECT_TRUE(WaitForText(编辑框_结果, CodeAt(1, 1) + CodeAt(3, 2) + CodeAt(4, 3)));
 }
 
+// A "0" after a letter and "1" asks for the tenth column: it joins the box
+// the focus has just left, in a fresh window and over a previous query, and
+// in the third box, which has none after it, completes the box itself.
+TEST_F(Typing, TheTenthColumnIsTypedAsA10) {
+    std::string card = "[Info]\r\n序列号=SN\r\n[Card]\r\n";
+    for (int row = 1; row <= 3; ++row) {
+        card += std::string(1, static_cast<char>('A' + row - 1)) + "=";
+        for (int cell = 1; cell <= 10; ++cell) card += (cell > 1 ? "," : "") + CodeAt(row, cell);
+        card += "\r\n";
+    }
+    OpenCard("bank", card);
+    TypeKeys("a10b3c7\r");
+    EXPECT_TRUE(WaitForText(编辑框_结果, CodeAt(1, 10) + CodeAt(2, 3) + CodeAt(3, 7)));
+    EXPECT_EQ(Text(编辑框_坐标1), "A10");
+    EXPECT_EQ(Text(编辑框_坐标2), "B3");
+    EXPECT_EQ(Text(编辑框_坐标3), "C7");
+
+    // Back to the first box by the keyboard, its coordinate selected: a
+    // click would place the caret, and a pointer moving meanwhile select a
+    // part of it.
+    PressShiftTab();
+    PressShiftTab();
+    ASSERT_TRUE(WaitForFocus(编辑框_坐标1));
+    ASSERT_TRUE(WaitForWholeSelection(编辑框_坐标1));
+    TypeKeys("b10");
+    ASSERT_TRUE(WaitForText(编辑框_坐标1, "B10"));
+    EXPECT_EQ(FocusedWindow(window), Control(编辑框_坐标2)) << "the box the 0 went to keeps the focus";
+    EXPECT_TRUE(WaitForWholeSelection(编辑框_坐标2)) << "and its selection";
+    EXPECT_EQ(Text(编辑框_坐标2), "B3");
+    TypeKeys("a1c10\r");
+    EXPECT_TRUE(WaitForText(编辑框_结果, CodeAt(1, 1) + CodeAt(2, 10) + CodeAt(3, 10)));
+    EXPECT_EQ(Text(编辑框_坐标2), "A1");
+    EXPECT_EQ(Text(编辑框_坐标3), "C10");
+    EXPECT_EQ(FocusedWindow(window), Control(编辑框_坐标3));
+}
+
 TEST_F(Typing, TabVisitsTheBoxesResultAndButtonAndWraps) {
     OpenCard();
     const int order[] = {编辑框_坐标2, 编辑框_坐标3, 编辑框_结果, check::按钮_查询, 编辑框_坐标1};
@@ -159,7 +196,11 @@ TEST_F(Typing, APasteIsCutToTheBoxesTwoBytes) {
     PressCtrl('V');
     ASSERT_TRUE(SetClipboardText("9\r\n8"));
     PressCtrl('V');
-    EXPECT_TRUE(WaitForText(编辑框_坐标3, "Z9"));
+    ASSERT_TRUE(WaitForText(编辑框_坐标3, "Z9"));
+    // The tenth column takes the whole box, past its two bytes.
+    ASSERT_TRUE(SetClipboardText("a10x"));
+    PressCtrl('V');
+    EXPECT_TRUE(WaitForText(编辑框_坐标3, "A10"));
 }
 
 TEST_F(Typing, TheResultCanBeSelectedAndCopiedButNotChanged) {
