@@ -13,6 +13,7 @@ inline constexpr int 标签3 = 105;
 inline constexpr int 编辑框_密保卡内容 = 106;
 inline constexpr int 按钮_finish = 107;
 inline constexpr int 复选框_密码保护 = 108;
+inline constexpr int 标签_形状 = 109;
 
 inline constexpr wchar_t kWindowClass[] = L"MorvaneCreateEditor";
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "card_lock.h"
+#include "card_shape.h"
 #include "card_store.h"
 #include "card_unlock.h"
 #include "clipboard.h"
@@ -30,6 +31,8 @@ namespace {
 // "密保卡序列号：" is a little wider than its label: clip it, never wrap it
 // into a second line that the label has no room for.
 constexpr DWORD kLabelOptions = SS_LEFTNOWORDWRAP;
+// The card's shape under the content box: one line, clipped.
+constexpr DWORD kShapeLineOptions = SS_LEFTNOWORDWRAP | SS_NOPREFIX;
 constexpr DWORD kButtonOptions = WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER;
 constexpr DWORD kSingleLineBoxOptions = WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
 constexpr DWORD kContentBoxOptions =
@@ -39,7 +42,7 @@ constexpr DWORD kCheckBoxOptions = WS_TABSTOP | BS_AUTOCHECKBOX;
 using enum ControlKind;
 
 // Creation order is the Tab order: name, serial number, content, the lock's
-// check box, button.
+// check box, button. The shape line takes no Tab stop.
 constexpr ControlLayout kLayout[] = {
     // name             kind       left  top width height  caption            options                 extended
     {标签1,             kLabel,      8,    9,   64,   17,  L"密保卡名：",     kLabelOptions,          0},
@@ -48,6 +51,7 @@ constexpr ControlLayout kLayout[] = {
     {编辑框_序列号,     kEditBox,   96,   40,  160,   20,  L"",               kSingleLineBoxOptions,  WS_EX_CLIENTEDGE},
     {标签3,             kLabel,      8,   72,   80,   17,  L"密保卡内容：",   kLabelOptions,          0},
     {编辑框_密保卡内容, kEditBox,   96,   72,  320,  232,  L"",               kContentBoxOptions,     WS_EX_CLIENTEDGE},
+    {标签_形状,         kLabel,     96,  306,  320,   14,  L"",               kShapeLineOptions,      0},
     {复选框_密码保护,   kCheckBox,  96,  324,  120,   20,  L"用密码保护(&P)", kCheckBoxOptions,       0},
     {按钮_finish,       kButton,   328,  320,   89,   27,  L"",               kButtonOptions,         0},
 };
@@ -91,6 +95,16 @@ bool CreateEditorControls(HWND window) {
     return true;
 }
 
+// The card's shape under the content box, as a save would store it. The
+// copies of the content, the card's codes, are wiped once counted.
+void ShowCardShape(HWND window) {
+    std::wstring content = ControlText(window, 编辑框_密保卡内容);
+    std::string gbk = GbkFromWideReplacing(content);
+    SetControlText(window, 标签_形状, CardShapeText(gbk).c_str());
+    Wipe(gbk);
+    Wipe(content);
+}
+
 enum class StartUp { kKeepRunning, kEndProgram };
 
 StartUp EndWith(const wchar_t* text) {
@@ -131,6 +145,8 @@ StartUp OpenCard(HWND window, const std::wstring& card_name) {
     SetControlText(window, 编辑框_密保卡名, card_name.c_str());
     ShowCardText(window, 编辑框_序列号, card.serial_number);
     ShowCardText(window, 编辑框_密保卡内容, card.content);
+    // A multi-line box tells no EN_CHANGE of a text set from outside.
+    ShowCardShape(window);
     CheckDlgButton(window, 复选框_密码保护, opened.lock ? BST_CHECKED : BST_UNCHECKED);
     SetWindowTextW(window, (L"编辑密保卡 - 密保卡：" + card_name).c_str());
     SetControlText(window, 按钮_finish, L"保存密保卡");
@@ -310,6 +326,7 @@ BOOL OnCreate(HWND window, LPCREATESTRUCT create) {
 
 void OnCommand(HWND window, int id, HWND, UINT notification) {
     if (id == 按钮_finish && notification == BN_CLICKED) Save(window);
+    if (id == 编辑框_密保卡内容 && notification == EN_CHANGE) ShowCardShape(window);
 }
 
 // A password set by 更改密码 and never saved would be lost with the window,

@@ -2,7 +2,7 @@
 # Pictures of the three windows, each on a wine virtual desktop (which draws
 # the title bar) inside a private Xvfb: the manager with the sample card
 # selected and the pointer on the query button, the query window answering
-# B3 E7 H2, the editor in edit mode on the sample card.
+# B3 E7 H2, the editor in edit mode on the sample card with its shape line.
 # Usage: scripts/pictures.sh [--dpi N] [DIRECTORY]
 #   DIRECTORY  where the pictures go (default build/windows/pictures);
 #              `bash scripts/pictures.sh docs/images` refreshes the README's

@@ -90,6 +90,8 @@ struct ProgramWindow {
     const char* arguments;
     // Every control that Tab reaches, and its name.
     std::map<int, std::string> names;
+    // Static controls that Tab does not reach, and the text read of them.
+    std::map<int, std::string> static_texts = {};
 };
 
 // "102 第一个坐标, 103 ...", readable where gtest would escape the bytes.
@@ -117,7 +119,8 @@ TEST(ScreenReader, EveryControlThatTabReachesHasANameOfItsOwn) {
           {create::编辑框_序列号, "密保卡序列号："},
           {create::编辑框_密保卡内容, "密保卡内容："},
           {create::复选框_密码保护, "用密码保护(P)"},
-          {create::按钮_finish, "保存密保卡"}}},
+          {create::按钮_finish, "保存密保卡"}},
+         {{create::标签_形状, "共 2 行，每行 3 格"}}},
         {"Morvane.exe",
          "",
          {{manager::列表框1, "密保卡列表"},
@@ -154,6 +157,13 @@ TEST(ScreenReader, EveryControlThatTabReachesHasANameOfItsOwn) {
             }
         }
         EXPECT_TRUE(heard == expected.names) << "heard " << Described(heard) << "\nnot   " << Described(expected.names);
+        // Windows gives a static control the role of static text; wine's
+        // oleacc gives it the plain client's, so the class is read instead.
+        for (const auto& [id, text] : expected.static_texts) {
+            SCOPED_TRACE("control " + std::to_string(id));
+            EXPECT_TRUE(IsOfClass(ControlOf(window, id), "Static"));
+            EXPECT_EQ(Utf8Of(AccessibleName(ControlOf(window, id)).value_or("")), Utf8Of(text));
+        }
     }
 }
 

@@ -25,6 +25,26 @@ TEST_F(EditMode, BoxesShowTheStoredCard) {
     EXPECT_EQ(editor_->Content(), "a1,a2\r\nb1,b2\r\nc1,c2");
 }
 
+// The line under the content box shows the card opened, and follows what
+// the user types.
+TEST_F(EditMode, TheShapeLineShowsTheCardAndFollowsTyping) {
+    ASSERT_NO_FATAL_FAILURE(Open(kStored));
+    std::string shown;
+    const auto shows = [&](const std::string& expected) {
+        return WaitUntil([&] { return (shown = TextOf(editor_->Control(ids::标签_形状))) == expected; });
+    };
+    EXPECT_TRUE(shows("共 3 行，每行 2 格")) << Utf8Of(shown);
+    const HWND content = editor_->Control(ids::编辑框_密保卡内容);
+    ASSERT_TRUE(BringToForeground(editor_->Window()));
+    ClickControl(content);
+    ASSERT_TRUE(WaitUntil([&] { return FocusedWindow(editor_->Window()) == content; }));
+    PressCtrlKey(VK_END);
+    TypeKeys("\rd1");
+    EXPECT_TRUE(shows("共 4 行，第 D 行 1 格，多数行 2 格")) << Utf8Of(shown);
+    TypeUnicode(L"，d2");
+    EXPECT_TRUE(shows("第 D 行有全角逗号“，”：查询只认半角逗号“,”")) << Utf8Of(shown);
+}
+
 TEST_F(EditMode, ContentEndsAtTheFirstMissingRow) {
     // Lower-case keys and rows after a gap are not part of the card.
     ASSERT_NO_FATAL_FAILURE(Open("[card]\r\na=1\r\nB=2\r\nD=4\r\n[INFO]\r\n序列号=x\r\n"));

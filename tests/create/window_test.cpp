@@ -37,6 +37,7 @@ TEST_F(EditorWindow, LayoutAndCaptions) {
         {ids::编辑框_序列号, "Edit", {96, 40, 256, 60}, ""},
         {ids::标签3, "Static", {8, 72, 88, 89}, "密保卡内容："},
         {ids::编辑框_密保卡内容, "Edit", {96, 72, 416, 304}, ""},
+        {ids::标签_形状, "Static", {96, 306, 416, 320}, ""},
         {ids::复选框_密码保护, "Button", {96, 324, 216, 344}, "用密码保护(&P)"},
         {ids::按钮_finish, "Button", {328, 320, 417, 347}, "创建密保卡"},
     };
@@ -54,6 +55,9 @@ TEST_F(EditorWindow, LayoutAndCaptions) {
         EXPECT_TRUE(IsWindowEnabled(window));
         EXPECT_TRUE(IsWindowVisible(window));
     }
+    // The shape line: one line, clipped, never wrapped, no Tab stop.
+    EXPECT_EQ(StyleOf(editor_.Control(ids::标签_形状)) & (SS_TYPEMASK | SS_NOPREFIX | WS_TABSTOP),
+              SS_LEFTNOWORDWRAP | SS_NOPREFIX);
 }
 
 // The controls are made and given their font in one loop; the labels show

@@ -67,6 +67,7 @@ const Program kCreate{"create.exe",
                        {create::编辑框_序列号, kEditBox, 96, 40, 160, 20},
                        {create::标签3, kLabel, 8, 72, 80, 17},
                        {create::编辑框_密保卡内容, kEditBox, 96, 72, 320, 232, true},
+                       {create::标签_形状, kLabel, 96, 306, 320, 14},
                        {create::按钮_finish, kButton, 328, 320, 89, 27}}};
 
 const Program kManager{"Morvane.exe",
