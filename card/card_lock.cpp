@@ -1,7 +1,6 @@
 #include "card_lock.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "ascii.h"
 #include "base64.h"

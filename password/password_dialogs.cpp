@@ -193,8 +193,6 @@ void OnCommand(HWND dialog, int id, HWND, UINT) {
     if (id == IDOK) return OnOk(dialog, state);
     if (id != IDCANCEL) return;
     state.pending = PendingKey();
-    state.unlocking = Unlocking::kNotOpened;
-    state.new_password = NewPasswordOutcome::kCancelled;
     End(dialog, IDCANCEL);
 }
 
